@@ -6,6 +6,10 @@
 // now and then. Every update goes the real way: the periodic client updates, the front's relay, the packages and the
 // outgoing buffers. An update sent outside the packages (as a whole message to every machine) is counted.
 //
+// With zones on, 4 hills and 10 spawn tents stand on the square as in a zone game, their records the game's own
+// (the hill's two counts, the tent's packed owner, capturer and progress): players step on and off the hills every
+// few seconds and every tent is being captured all the time (10 s a capture, then the next).
+//
 // Counters: package_bytes_per_client_s (the packages' bytes), datagram_bytes_per_client_s (everything sent, with the
 // transport's 24 bytes of datagram and message header each), whole_updates_per_client_s (updates sent outside the
 // packages) and the host's time per simulated second. A common
@@ -18,6 +22,9 @@
 
 #include "BenchSupport.h"
 
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Maths.h"
@@ -51,6 +58,10 @@ namespace
 {
 constexpr u16 NPC_CLASS = 0x8000;
 constexpr u16 PLAYER_CLASS = 0x8001;
+constexpr u16 TENT_CLASS = 0x8013;
+constexpr u16 HILL_CLASS = 0x8017;
+constexpr u32 NUM_HILLS = 4;
+constexpr u32 NUM_TENTS = 10;
 constexpr u32 NUM_PLAYERS = 32;
 constexpr u32 FRAMES_PER_SECOND = 60;
 constexpr u32 WARM_UP_SECONDS = 5;
@@ -99,6 +110,10 @@ void RegisterHumanFields(Tevra_NetMsg& rxLayout)
 
 bool RegisterLayout(u16 uMessageId, u16 uClassification)
 {
+    if (uClassification == HILL_CLASS)
+        return GLYNT_MPHillZone_UpdateData::RegisterUpdateMessage(uMessageId, uClassification);
+    if (uClassification == TENT_CLASS)
+        return GLYNT_MPSpawnZone_UpdateData::RegisterUpdateMessage(uMessageId, uClassification);
     if (uMessageId != TEVRA_MSG_CLIENTUPDATE || (uClassification != NPC_CLASS && uClassification != PLAYER_CLASS))
         return false;
     Tevra_NetMsg* pxLayout = TEVRA_NEW Tevra_NetMsg();
@@ -207,6 +222,57 @@ private:
     f32 m_fSegmentLeft = 0.0f;
     bool m_bTurning = true;
     u32 m_uBytes = 0;
+};
+
+// A hill or a spawn tent in play: its record changes as players come and go, as the game's zones would send it.
+class Zone : public Tevra_ServerEntity_PhysicalObject
+{
+public:
+    Zone(Tevra_Guid uGuid, u16 uClassification, Lcg& rxRandom) : Tevra_Entity_Server(uGuid, uClassification)
+    {
+        SetPosition({(rxRandom.Next() * 2.0f - 1.0f) * HALF_SIDE, 0.0f, (rxRandom.Next() * 2.0f - 1.0f) * HALF_SIDE});
+        // The captures and the hills' visitors do not all change at once.
+        m_fTime = rxRandom.Next() * 10.0f;
+    }
+
+    void Move(f32 fSeconds, Lcg& rxRandom)
+    {
+        m_fTime += fSeconds;
+        if (GetClassification() == HILL_CLASS)
+        {
+            if (rxRandom.Next() < fSeconds / 3.0f)
+                m_xHill.m_uAlpha = static_cast<u8>(rxRandom.Next() * 3.0f);
+            if (rxRandom.Next() < fSeconds / 3.0f)
+                m_xHill.m_uBeta = static_cast<u8>(rxRandom.Next() * 3.0f);
+            return;
+        }
+        // Each capture takes 10 s; the tent then belongs to the capturer and the other side starts taking it.
+        const u32 uCapture = static_cast<u32>(m_fTime / 10.0f);
+        const s32 eCapturer = uCapture % 2 == 0 ? GLYNT_TEAM_MP_ALPHA : GLYNT_TEAM_MP_BETA;
+        const s32 eOwner = uCapture % 2 == 0 ? GLYNT_TEAM_MP_BETA : GLYNT_TEAM_MP_ALPHA;
+        m_xTent.m_uPacked =
+            GLYNT_MPSpawnZone_UpdateData::Encode(eOwner, eCapturer, std::fmod(m_fTime, 10.0f) / 10.0f);
+    }
+
+    void SendClientUpdate() override
+    {
+        const bool bHill = GetClassification() == HILL_CLASS;
+        Tevra_Message* pxMessage = Tevra_Network::CreateMessage(
+            TEVRA_MSG_CLIENTUPDATE, bHill ? GLYNT_MPHillZone_UpdateData::SIZE : GLYNT_MPSpawnZone_UpdateData::SIZE,
+            GetClassification());
+        if (!pxMessage)
+            return;
+        if (bHill)
+            Tevra_WriteMessageData(*pxMessage, m_xHill);
+        else
+            Tevra_WriteMessageData(*pxMessage, m_xTent);
+        SendMessage(pxMessage, TEVRA_GUID_CLIENTENTITIES);
+    }
+
+private:
+    GLYNT_MPHillZone_UpdateData m_xHill;
+    GLYNT_MPSpawnZone_UpdateData m_xTent;
+    f32 m_fTime = 0.0f;
 };
 
 // The first player's view of a human: the records its machine rebuilds from the packages, into the interpolator.
@@ -325,6 +391,7 @@ void BM_UpdatePackageBytesPerClient(benchmark::State& xState)
 {
     const bool bUseLOD = xState.range(0) != 0;
     const u32 uNumNpcs = static_cast<u32>(xState.range(1));
+    const bool bZones = xState.range(2) != 0;
     Tevra_Assert::SetIgnoreAll(true);
     Tevra_PlatformLogfile::SetOutputHook([](const char*, void*) {}, nullptr);
     Tevra_PlatformClock::SetCounterOverride(&BenchCounter);
@@ -369,6 +436,10 @@ void BM_UpdatePackageBytesPerClient(benchmark::State& xState)
             xWalkers.push_back(TEVRA_NEW Walker(TEVRA_GUID_FIRST_PLAYER + u, PLAYER_CLASS, xRandom));
         for (u32 u = 0; u < uNumNpcs; ++u)
             xWalkers.push_back(TEVRA_NEW Walker(TEVRA_GUID_FIRST_RUNTIME + u, NPC_CLASS, xRandom));
+        std::vector<Zone*> xZones;
+        for (u32 u = 0; bZones && u < NUM_HILLS + NUM_TENTS; ++u)
+            xZones.push_back(TEVRA_NEW Zone(TEVRA_GUID_FIRST_RUNTIME + uNumNpcs + u,
+                                            u < NUM_HILLS ? HILL_CLASS : TENT_CLASS, xRandom));
         // The watching player sees every human but itself; the host's positions of the last frames beside them.
         std::vector<Watcher*> xWatchers(xWalkers.size(), nullptr);
         for (size_t u = 1; u < xWalkers.size(); ++u)
@@ -393,6 +464,8 @@ void BM_UpdatePackageBytesPerClient(benchmark::State& xState)
             Tevra_Timers::UpdateFrameTime();
             for (Walker* pxWalker : xWalkers)
                 pxWalker->Move(Tevra_Timers::GetFrameTime(), xRandom);
+            for (Zone* pxZone : xZones)
+                pxZone->Move(Tevra_Timers::GetFrameTime(), xRandom);
             Tevra_Network::Flush();
 
             // The watching machine's view, outside the host's time.
@@ -425,6 +498,8 @@ void BM_UpdatePackageBytesPerClient(benchmark::State& xState)
             TEVRA_DELETE(pxWatcher);
         for (Walker* pxWalker : xWalkers)
             TEVRA_DELETE(pxWalker);
+        for (Zone* pxZone : xZones)
+            TEVRA_DELETE(pxZone);
         Tevra_Network::Stop();
         Tevra_Network::SetTransport(nullptr);
         Tevra_Entity_System::Shutdown();
@@ -446,8 +521,10 @@ void BM_UpdatePackageBytesPerClient(benchmark::State& xState)
         benchmark::Counter(fHostSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdatePackageBytesPerClient)
-    ->ArgsProduct({{1, 0}, {100, 200, 300}})
-    ->ArgNames({"lod", "moving"})
+    ->ArgsProduct({{1, 0}, {100, 200, 300}, {0}})
+    ->Args({1, 300, 1})
+    ->Args({0, 300, 1})
+    ->ArgNames({"lod", "moving", "zones"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 } // namespace

@@ -327,7 +327,7 @@ Tevra_PCResourceChunks::CarpetMesh Tevra_TreeContent::MakeGroundCover(f32 fX0, f
         xMesh.xStyles.push_back({0.3f + 0.05f * static_cast<f32>(uStyle), 0.35f + 0.1f * static_cast<f32>(uStyle), fU,
                                  fU + 0.5f, fV, fV + 0.5f, 0.0f, fFadeDistance, 0.0f, 3.0f});
     }
-    xMesh.xNodes.push_back(Tevra_PCResourceChunks::CarpetNode{xMesh.afBounds, -1, -1, uRows * uColumns ? 1 : -1});
+    xMesh.xNodes.push_back(Tevra_PCResourceChunks::CarpetNode{xMesh.afBounds, -1, -1, uRows * uColumns != 0 ? 1 : -1});
     for (u32 uRow = 0; uRow < uRows; ++uRow)
         for (u32 uColumn = 0; uColumn < uColumns; ++uColumn)
         {
