@@ -6,6 +6,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Cutscene/Tevra_Cutscene.h"
+#include "Independent/Cutscene/Tevra_Cutscene_Attachment.h"
 #include "Independent/Cutscene/Tevra_Cutscene_Event.h"
 #include "Independent/Cutscene/Tevra_Cutscene_Track.h"
 #include "Independent/Cutscene/Tevra_Project_Cutscene.h"
@@ -195,6 +196,7 @@ Tevra_Cutscene_CharacterActor::Tevra_Cutscene_CharacterActor(Tevra_Cutscene* pxC
 
 Tevra_Cutscene_CharacterActor::~Tevra_Cutscene_CharacterActor()
 {
+    m_xAttachments.clear();
     TEVRA_DELETE(m_pxAnimation);
 }
 
@@ -210,7 +212,34 @@ bool Tevra_Cutscene_CharacterActor::ReadRecord(const Tevra_CutsceneActorRecord& 
     m_fTweenTime = rxRecord.m_fTweenTime;
     m_uRenderFlags = rxRecord.m_uRenderFlags;
     m_uTextureHash = rxRecord.m_uTextureHash;
+    m_xAttachments.clear();
+    for (const Tevra_CutsceneAttachmentRecord& rxAttachment : rxRecord.m_xAttachments)
+        if (Tevra_Cutscene_Attachment* pxAttachment = Tevra_Cutscene_Attachment::Create(this, rxAttachment.m_iType))
+        {
+            pxAttachment->ReadRecord(rxAttachment);
+            m_xAttachments.emplace_back(pxAttachment);
+        }
     return Tevra_Cutscene_Actor::ReadRecord(rxRecord);
+}
+
+void Tevra_Cutscene_CharacterActor::PostStart()
+{
+    for (const auto& rxAttachment : m_xAttachments)
+        rxAttachment->Start();
+}
+
+Tevra_Cutscene_Attachment* Tevra_Cutscene_CharacterActor::FindAttachment(u32 uAttachmentID) const
+{
+    for (const auto& rxAttachment : m_xAttachments)
+        if (rxAttachment->GetID() == uAttachmentID)
+            return rxAttachment.get();
+    return nullptr;
+}
+
+void Tevra_Cutscene_CharacterActor::SetAttachmentActive(u32 uAttachmentID, bool bActive)
+{
+    if (Tevra_Cutscene_Attachment* pxAttachment = FindAttachment(uAttachmentID))
+        pxAttachment->SetActive(bActive);
 }
 
 const std::string& Tevra_Cutscene_CharacterActor::GetSkinName() const
@@ -258,6 +287,8 @@ void Tevra_Cutscene_CharacterActor::Start()
 void Tevra_Cutscene_CharacterActor::Finish()
 {
     Tevra_Cutscene_Actor::Finish();
+    for (const auto& rxAttachment : m_xAttachments)
+        rxAttachment->Finish();
     TEVRA_DELETE(m_pxAnimation);
     m_pxAnimation = nullptr;
 }
@@ -281,13 +312,20 @@ void Tevra_Cutscene_CharacterActor::Update(f32 fStep)
     if (!m_bHidden)
         UpdateOrientation();
     if (!m_pxAnimation || m_bManualClock)
-        return;
+        return UpdateAttachments(fStep);
     SyncAnimationClock();
     // A figure standing on its track is carried by its animation's own motion.
     Tevra_Vector_3 xOffset;
     Tevra_Quat xTurn;
     if (GetCurrentTrack() && GetCurrentTrack()->GetSpeed(m_fLocalTime) == 0.0f && m_pxAnimation->GetMotionTransform(xOffset, xTurn))
         m_xPosition += m_xOrientation.Transform(xOffset);
+    UpdateAttachments(fStep);
+}
+
+void Tevra_Cutscene_CharacterActor::UpdateAttachments(f32 fStep)
+{
+    for (const auto& rxAttachment : m_xAttachments)
+        rxAttachment->Update(fStep);
 }
 
 u32 Tevra_Cutscene_CharacterActor::GetTransformFlags() const
@@ -311,6 +349,8 @@ void Tevra_Cutscene_CharacterActor::PrepareRender()
     m_pxAnimation->AdvanceTime(std::max(0.0f, fTimer - m_fLastAnimTimer));
     m_pxAnimation->SetTransform(m_xPosition, m_xOrientation, GetTransformFlags());
     m_fLastAnimTimer = fTimer;
+    for (const auto& rxAttachment : m_xAttachments)
+        rxAttachment->PrepareRender();
 }
 
 u32 Tevra_Cutscene_CharacterActor::GetAnimationTriggers() const

@@ -20,6 +20,12 @@
 
 class Tevra_Animation;
 class Tevra_Cutscene;
+class Tevra_Cutscene_Attachment;
+// Attachments are made with the engine's allocator: the character holding them gives them back the same way.
+struct Tevra_Cutscene_AttachmentDeleter
+{
+    void operator()(Tevra_Cutscene_Attachment* pxAttachment) const;
+};
 class Tevra_Cutscene_Track;
 
 class Tevra_Cutscene_Actor
@@ -84,6 +90,14 @@ public:
     virtual void RemoveSecondaryAnimation(s32 iHandle) {}
     virtual void SetTextureAnimation(u32 uSequence, f32 fSpeed, u32 uWhich) {}
     virtual void SetManualClock(bool bManual) {}
+    // Switches the first attachment with the ID on or off (hierarchy actors; others carry none).
+    virtual void SetAttachmentActive(u32 uAttachmentID, bool bActive) {}
+    // Where an attachment of another actor carries this one.
+    void SetPlacement(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation)
+    {
+        m_xPosition = xPosition;
+        m_xOrientation = xOrientation;
+    }
     // Camera actors: the look-at target and the field of view (radians, horizontal).
     virtual void SetTarget(Tevra_Cutscene_Actor* pxTarget) {}
     virtual f32 GetCurrentFieldOfView() const { return 0.0f; }
@@ -144,10 +158,15 @@ public:
     ~Tevra_Cutscene_CharacterActor() override;
     bool ReadRecord(const Tevra_CutsceneActorRecord& rxRecord) override;
     void Start() override;
+    void PostStart() override;
     void Finish() override;
     void Update(f32 fStep) override;
     void PrepareRender() override;
     bool IsHierarchyActor() const override { return true; }
+    void SetAttachmentActive(u32 uAttachmentID, bool bActive) override;
+    Tevra_Cutscene_Attachment* FindAttachment(u32 uAttachmentID) const;
+    u32 GetNumberOfAttachments() const { return static_cast<u32>(m_xAttachments.size()); }
+    Tevra_Cutscene_Attachment* GetAttachment(u32 uIndex) const { return m_xAttachments[uIndex].get(); }
     u32 GetAnimationTriggers() const override;
     void SetPrimaryAnimationByName(s32 iNameIndex, f32 fEventTime, u32 uFlags, f32 fTween) override;
     s32 AddSecondaryAnimation(s32 iNameIndex, f32 fEventTime, u32 uFlags, f32 fWeight, f32 fTween,
@@ -161,6 +180,7 @@ public:
 
 private:
     void SyncAnimationClock();
+    void UpdateAttachments(f32 fStep);
     u32 GetTransformFlags() const;
 
     s32 m_iSkinIndex = -1;
@@ -172,6 +192,8 @@ private:
     bool m_bManualClock = false;
     Tevra_Animation* m_pxAnimation = nullptr;
     f32 m_fLastAnimTimer = 0.0f;
+    // What the figure carries, in the record's order; gone before the animation they hang on.
+    std::vector<std::unique_ptr<Tevra_Cutscene_Attachment, Tevra_Cutscene_AttachmentDeleter>> m_xAttachments;
 };
 
 // A prop: a shape carried along the tracks, turned as its track turns.

@@ -161,7 +161,13 @@ void Tevra_Cutscene_Event::Fire(Tevra_Cutscene* pxCutscene)
     case TCET_ActivateAttachment:
     case TCET_DeactivateAttachment:
     case TCET_RestartAttachment:
-        // Attachments are not carried by this engine's actors: the switch has nothing to act on.
+        if (pxTarget && pxTarget->IsHierarchyActor() && rxRecord.m_uAttachmentID != 0)
+        {
+            if (m_iType != TCET_ActivateAttachment)
+                pxTarget->SetAttachmentActive(rxRecord.m_uAttachmentID, false);
+            if (m_iType != TCET_DeactivateAttachment)
+                pxTarget->SetAttachmentActive(rxRecord.m_uAttachmentID, true);
+        }
         break;
     case TCET_Fade:
     {

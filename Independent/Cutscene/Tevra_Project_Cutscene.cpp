@@ -27,6 +27,11 @@ Tevra_Cutscene_Actor* Tevra_Project_Cutscene::CreateActor(s32 iType, Tevra_Cutsc
     return s_xCutsceneHooks.pfnCreateActor ? s_xCutsceneHooks.pfnCreateActor(iType, pxCutscene) : nullptr;
 }
 
+Tevra_Cutscene_Attachment* Tevra_Project_Cutscene::CreateAttachment(Tevra_Cutscene_CharacterActor* pxActor, s32 iKind)
+{
+    return s_xCutsceneHooks.pfnCreateAttachment ? s_xCutsceneHooks.pfnCreateAttachment(pxActor, iKind) : nullptr;
+}
+
 Tevra_Cutscene_Event* Tevra_Project_Cutscene::CreateEvent(s32 iKind, Tevra_Cutscene* pxCutscene)
 {
     return s_xCutsceneHooks.pfnCreateEvent ? s_xCutsceneHooks.pfnCreateEvent(iKind, pxCutscene) : nullptr;

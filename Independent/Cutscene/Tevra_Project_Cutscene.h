@@ -6,6 +6,8 @@
 
 class Tevra_Cutscene;
 class Tevra_Cutscene_Actor;
+class Tevra_Cutscene_Attachment;
+class Tevra_Cutscene_CharacterActor;
 class Tevra_Cutscene_Event;
 
 class Tevra_Project_Cutscene
@@ -18,6 +20,7 @@ public:
         // The game's own actor and event kinds. Default: none.
         Tevra_Cutscene_Actor* (*pfnCreateActor)(s32 iType, Tevra_Cutscene* pxCutscene) = nullptr;
         Tevra_Cutscene_Event* (*pfnCreateEvent)(s32 iKind, Tevra_Cutscene* pxCutscene) = nullptr;
+        Tevra_Cutscene_Attachment* (*pfnCreateAttachment)(Tevra_Cutscene_CharacterActor* pxActor, s32 iKind) = nullptr;
         // The camera's field of view (horizontal, radians) when its record has none. Default: 75 degrees.
         f32 (*pfnGetDefaultFieldOfView)() = nullptr;
         // Whether the cutscenes a level starts by itself play in this game (the game keeps them to its own
@@ -32,6 +35,7 @@ public:
     static Tevra_Cutscene* CreateCutscene(s32 iType, const char* pcName);
     static Tevra_Cutscene_Actor* CreateActor(s32 iType, Tevra_Cutscene* pxCutscene);
     static Tevra_Cutscene_Event* CreateEvent(s32 iKind, Tevra_Cutscene* pxCutscene);
+    static Tevra_Cutscene_Attachment* CreateAttachment(Tevra_Cutscene_CharacterActor* pxActor, s32 iKind);
     static f32 GetDefaultFieldOfView();
     static bool MayStartWithLevel();
 };

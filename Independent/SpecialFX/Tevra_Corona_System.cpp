@@ -1,5 +1,6 @@
 #include "Independent/SpecialFX/Tevra_Corona_System.h"
 
+#include "Independent/Animation/Tevra_AnimationAttachment.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HandlePool.h"
@@ -21,6 +22,19 @@ void Tevra_Corona_System::Initialise()
         s_pxPool = TEVRA_NEW CoronaPool(static_cast<s32>(BLOCK_SIZE));
     Tevra_StaticCorona_System::Initialise();
     Tevra_Chunk_Corona::RegisterChunkReader();
+    // Coronas carried on an animation's markers are made, copied and placed here.
+    Tevra_AnimationAttachment_Corona::Hooks xHooks;
+    xHooks.pfnCloneCorona = &Tevra_Corona_System::CloneCorona;
+    xHooks.pfnDestroyCorona = &Tevra_Corona_System::DestroyCorona;
+    xHooks.pfnPlaceCorona = [](s32 iHandle, const Tevra_Vector_3& rxPosition, const Tevra_Vector_3& rxDirection) {
+        if (Tevra_Corona* pxCorona = GetCorona(iHandle))
+        {
+            pxCorona->m_xPosition = rxPosition;
+            pxCorona->m_xDirection = rxDirection;
+            pxCorona->m_uFlags |= Tevra_Corona::FLAG_REFRESHED;
+        }
+    };
+    Tevra_AnimationAttachment_Corona::SetHooks(xHooks);
 }
 
 // The level's static coronas give their handles back first, while the pool still holds them.
@@ -33,6 +47,7 @@ void Tevra_Corona_System::ResetLevel()
 
 void Tevra_Corona_System::Shutdown()
 {
+    Tevra_AnimationAttachment_Corona::SetHooks({});
     Tevra_StaticCorona_System::Shutdown();
     TEVRA_DELETE(s_pxPool);
     s_pxPool = nullptr;

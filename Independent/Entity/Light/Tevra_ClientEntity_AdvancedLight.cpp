@@ -175,7 +175,7 @@ bool Tevra_ClientEntity_AdvancedLight::StepCycle(Cycle& rxCycle, f32 fFrameTime,
 // Without the marker's point (shapes give none here), the light keeps the offset from the followed entity.
 void Tevra_ClientEntity_AdvancedLight::Follow()
 {
-    if (m_xParameters.m_uAttachGuid == Tevra_AdvancedLightParameters::NO_ATTACHMENT)
+    if (m_bHeldByCutscene || m_xParameters.m_uAttachGuid == Tevra_AdvancedLightParameters::NO_ATTACHMENT)
         return;
     Tevra_ClientEntity_PhysicalObject* pxFollowed = Tevra_ClientEntity_PhysicalObject::FindEntity(m_xParameters.m_uAttachGuid);
     if (!pxFollowed || pxFollowed == static_cast<Tevra_ClientEntity_PhysicalObject*>(this))

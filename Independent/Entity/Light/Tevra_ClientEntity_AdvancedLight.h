@@ -43,6 +43,9 @@ public:
     // Switched on or off; the photon lit or darkened at once.
     void SetOn(bool bOn);
     bool IsOn() const { return (m_xParameters.m_uFlags & Tevra_AdvancedLightParameters::FLAG_ON) != 0; }
+    // A cutscene carrying the light places it: it no longer follows its own attachment meanwhile.
+    void SetHeldByCutscene(bool bHeld) { m_bHeldByCutscene = bHeld; }
+    bool IsHeldByCutscene() const { return m_bHeldByCutscene; }
     // A state update sets the photon's range and colour only while their cycles are idle.
     bool IsColourCycleIdle() const { return m_xColour.m_iState == CYCLE_IDLE; }
     bool IsRangeCycleIdle() const { return m_xRange.m_iState == CYCLE_IDLE; }
@@ -54,6 +57,7 @@ public:
     bool IsLit() const;
 
 private:
+    bool m_bHeldByCutscene = false;
     void Darken();
     void Flicker(f32 fFrameTime);
     // Moves a cycle on; true while it runs.
