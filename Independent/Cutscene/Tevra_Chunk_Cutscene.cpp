@@ -8,6 +8,7 @@
 #include "Independent/Cutscene/Tevra_CutsceneChunkFormat.h"
 #include "Independent/Cutscene/Tevra_CutsceneRecords.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Rendering/Tevra_TextureManagement.h"
 
 #include <cctype>
 #include <cstring>
@@ -253,6 +254,9 @@ bool ReadAttachmentKind(Tevra_Chunk_HierarchyReader& rxReader, const Tevra_Cutsc
     case Tevra_CutsceneAttachmentRecord::CORONA:
         rxReader >> rxAttachment.m_afColour[0] >> rxAttachment.m_afColour[1] >> rxAttachment.m_afColour[2] >>
             rxAttachment.m_fSize >> rxAttachment.m_uCoronaFlags >> rxAttachment.m_iTexture;
+        // An index into the file's textures: the texture the level loaded for it.
+        if (rxAttachment.m_iTexture != -1 && Intact(rxReader))
+            rxAttachment.m_iTexture = Tevra_TextureManagement::ConvertTextureIndex(rxAttachment.m_iTexture);
         break;
     default:
         rxReader >> rxAttachment.m_uEffectTemplateID;

@@ -1,11 +1,14 @@
 #include "tools/ContentWriter/Tevra_CutsceneDescription.h"
 
+#include "tools/ContentWriter/Tevra_RenderContent.h"
+
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Cutscene/Tevra_CutsceneChunkFormat.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
 #include "tools/ContentWriter/Tevra_CutsceneChunks.h"
 #include "tools/ContentWriter/Tevra_EntityChunks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -156,6 +159,15 @@ s32 CutsceneActorKind(const std::string& xName)
     const long iKind = std::strtol(xName.c_str(), &pcEnd, 0);
     return (!xName.empty() && *pcEnd == '\0') ? static_cast<s32>(iKind) : -1;
 }
+
+s32 CutsceneAttachmentKind(const std::string& xName)
+{
+    static const char* const s_apcNames[] = {"childanimation", "shape", "actor", "entity", "corona", "effect"};
+    for (s32 i = 0; i < Tevra_CutsceneAttachmentRecord::NUMBER_OF_TYPES; ++i)
+        if (xName == s_apcNames[i])
+            return i;
+    return -1;
+}
 } // namespace
 
 std::vector<u8> Tevra_CutsceneDescription::WriteControllerRecord(s32 iVersion, const std::string& xName, u32 uFlags,
@@ -262,6 +274,57 @@ bool Tevra_CutsceneDescription::Field(const Tevra_DescriptionLine& rxLine, std::
         m_xRecord.m_uNumberOfActors = static_cast<u32>(m_xRecord.m_xActors.size());
         return true;
     }
+    if (xWord == "attachment")
+    {
+        if (m_xRecord.m_xActors.empty() || m_xRecord.m_xActors.back().m_iType != Tevra_CutsceneActorRecord::CHARACTER)
+        {
+            rxError = "attachment: a character actor comes first";
+            return false;
+        }
+        std::string xType;
+        std::string xShape;
+        std::string xEffect;
+        std::string xTexture;
+        std::vector<f32> xColour;
+        Tevra_CutsceneAttachmentRecord xAttachment;
+        if (!xKeys.Text("type", xType, true) || !xKeys.Text("marker", xAttachment.m_xMarkerName, true) ||
+            !xKeys.Text("name", xAttachment.m_xName) || !xKeys.Integer("id", xAttachment.m_uID) ||
+            !xKeys.Integer("flags", xAttachment.m_uFlags) || !xKeys.Signed("skin", xAttachment.m_iSkinIndex) ||
+            !xKeys.Signed("animation", xAttachment.m_iAnimationIndex) || !xKeys.Text("shape", xShape) ||
+            !xKeys.Text("link", xAttachment.m_xLinkName) || !xKeys.Integer("entity", xAttachment.m_uEntityGUID) ||
+            !xKeys.Floats("colour", xColour) || !xKeys.Float("size", xAttachment.m_fSize) ||
+            !xKeys.Integer("coronaflags", xAttachment.m_uCoronaFlags) ||
+            !xKeys.Text("texture", xTexture) || !xKeys.Text("effect", xEffect))
+            return false;
+        xAttachment.m_iType = CutsceneAttachmentKind(xType);
+        if (xAttachment.m_iType < 0)
+        {
+            rxError = "attachment: type is childanimation, shape, actor, entity, corona or effect";
+            return false;
+        }
+        if (!xColour.empty() && xColour.size() != 3)
+        {
+            rxError = "attachment: colour is R,G,B";
+            return false;
+        }
+        for (std::size_t u = 0; u < xColour.size(); ++u)
+            xAttachment.m_afColour[u] = xColour[u];
+        if (!xShape.empty())
+            xAttachment.m_uShapeID = Tevra_HashName(xShape.c_str());
+        if (!xEffect.empty())
+            xAttachment.m_uEffectTemplateID = Tevra_HashName(xEffect.c_str());
+        if (!xTexture.empty())
+        {
+            auto xFound = std::find(m_xTextures.begin(), m_xTextures.end(), xTexture);
+            xAttachment.m_iTexture = static_cast<s32>(xFound - m_xTextures.begin());
+            if (xFound == m_xTextures.end())
+                m_xTextures.push_back(xTexture);
+        }
+        Tevra_CutsceneActorRecord& rxActor = m_xRecord.m_xActors.back();
+        rxActor.m_xAttachments.push_back(xAttachment);
+        rxActor.m_uNumberOfAttachments = static_cast<u32>(rxActor.m_xAttachments.size());
+        return true;
+    }
     if (xWord == "track")
     {
         if (m_xRecord.m_xActors.empty())
@@ -365,6 +428,8 @@ bool Tevra_CutsceneDescription::End(Tevra_ChunkWriter& rxWriter, std::string& rx
             rxList.m_xNames.resize(TEVRA_CUTSCENE_NAME_LIST_CAPACITY);
     Tevra_CutsceneChunks::Versions xVersions;
     xVersions.iCutscene = m_iVersion;
+    if (!m_xTextures.empty())
+        Tevra_RenderContent::WriteTextureNames(rxWriter, m_xTextures);
     Tevra_CutsceneChunks::WriteCutscene(rxWriter, m_xRecord, xVersions);
     if (m_uController != 0)
         Tevra_EntityChunks::WriteEntity(rxWriter, m_uController, TevraEntityClass_CutsceneController,

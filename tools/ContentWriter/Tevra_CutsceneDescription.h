@@ -25,6 +25,7 @@
 #include "tools/ContentWriter/Tevra_PFXDescription.h"
 
 #include <string>
+#include <vector>
 
 class Tevra_CutsceneDescription
 {
@@ -47,4 +48,7 @@ private:
     u32 m_uControllerVersion = 6;
     u32 m_uOptions = 0xFFFFFFFFu;
     f32 m_fControllerTime = 0.0f;
+    // The textures the attachments name, written as the cutscene's own texture list just before it (their records
+    // hold indices into it).
+    std::vector<std::string> m_xTextures;
 };

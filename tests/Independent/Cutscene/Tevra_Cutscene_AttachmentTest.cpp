@@ -9,6 +9,7 @@
 #include "Independent/Cutscene/Tevra_Cutscene_Actor.h"
 #include "Independent/Cutscene/Tevra_Cutscene_Attachment.h"
 #include "Independent/Cutscene/Tevra_Cutscene_System.h"
+#include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/SpecialFX/Tevra_Corona_System.h"
 #include "tools/ContentWriter/Tevra_CutsceneChunks.h"
 
@@ -49,6 +50,7 @@ protected:
     void SetUp() override
     {
         AnimationTest::SetUp();
+        Tevra_TextureManagement::Initialise();
         Tevra_Corona_System::Initialise();
         Tevra_Chunk_Cutscene::RegisterReaders(true);
         // "bearer": three bones a unit apart; "tip" on bone 2, "free" on no bone at (1, 2, 3).
@@ -92,6 +94,9 @@ protected:
         xCutscene.m_xEvents = {xOff};
         xCutscene.m_uNumberOfEvents = 1;
         Tevra_CutsceneChunks::WriteCutscene(xWriter, xCutscene);
+        // The file's texture 3 is the level's glow.
+        Tevra_TextureManagement::CreateConversionList(4);
+        m_iGlow = Tevra_TextureManagement::RequestConvertedTexture("\\specialfx\\corona.bmp", 3);
         ASSERT_TRUE(Load(xWriter));
         ASSERT_EQ(Tevra_Cutscene_System::BuildLoadedCutscenes(), 1u);
         m_pxCutscene = Tevra_Cutscene_System::FindCutsceneByName("Carry");
@@ -105,6 +110,7 @@ protected:
         Tevra_Cutscene_System::Reset();
         Tevra_Chunk_Cutscene::RegisterReaders(false);
         Tevra_Corona_System::Shutdown();
+        Tevra_TextureManagement::Shutdown();
         AnimationTest::TearDown();
     }
 
@@ -120,6 +126,7 @@ protected:
 
     Tevra_Cutscene* m_pxCutscene = nullptr;
     Tevra_Cutscene_CharacterActor* m_pxBearer = nullptr;
+    s32 m_iGlow = -1;
 };
 } // namespace
 
@@ -135,7 +142,8 @@ TEST_F(CutsceneAttachmentTest, TheBearerCarriesItsCoronaAndItsRiderUntilSwitched
     EXPECT_TRUE(pxCorona->IsActive());
     EXPECT_EQ(Tevra_Corona_System::GetNumCoronas(), 1u);
     ASSERT_NE(Tevra_Corona_System::GetCorona(pxCorona->GetCoronaHandle()), nullptr);
-    EXPECT_EQ(Tevra_Corona_System::GetCorona(pxCorona->GetCoronaHandle())->m_iTexture, 3);
+    EXPECT_NE(m_iGlow, -1);
+    EXPECT_EQ(Tevra_Corona_System::GetCorona(pxCorona->GetCoronaHandle())->m_iTexture, m_iGlow);
     EXPECT_TRUE(pxRider->IsHidden());
     EXPECT_FALSE(m_pxBearer->FindAttachment(9)->IsActive());
 
