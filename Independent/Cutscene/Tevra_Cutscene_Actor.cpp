@@ -1,9 +1,11 @@
 #include "Independent/Cutscene/Tevra_Cutscene_Actor.h"
 
 #include "Independent/Animation/Tevra_Animation.h"
+#include "Independent/Animation/Tevra_Hierarchy_Animation.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Cutscene/Tevra_Cutscene.h"
 #include "Independent/Cutscene/Tevra_Cutscene_Attachment.h"
@@ -17,6 +19,7 @@
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 
 #include <algorithm>
+#include <cmath>
 
 Tevra_Cutscene_Actor* Tevra_Cutscene_Actor::Create(s32 iType, Tevra_Cutscene* pxCutscene)
 {
@@ -153,6 +156,7 @@ void Tevra_Cutscene_CameraActor::Start()
 {
     Tevra_Cutscene_Actor::Start();
     m_fCurrentFieldOfView = m_fFieldOfView;
+    m_pxCameraAnimation = nullptr;
     m_pxTarget = m_xTargetName.empty() ? nullptr : m_pxCutscene->FindActor(m_xTargetName.c_str());
     if (!m_pxCutscene->GetCurrentCameraActor())
         m_pxCutscene->SetCameraActor(this);
@@ -164,17 +168,59 @@ void Tevra_Cutscene_CameraActor::Update(f32 fStep)
         return;
     FollowTracks(fStep);
     // A target that has not moved yet this start (it updates after the camera) stands nowhere: the camera keeps to
-    // its own track until it has a place to look at.
-    if (m_pxTarget && m_pxTarget->GetNumberOfTracks() > 0 && m_pxTarget->GetPosition().x != NOWHERE)
+    // its own track until it has a place to look at. A camera animation takes the view over unless it keeps the
+    // target.
+    const bool bLooks = !m_pxCameraAnimation || (m_uCameraAnimationFlags & CAMERA_ANIMATION_KEEP_TARGET);
+    if (bLooks && m_pxTarget && m_pxTarget->GetNumberOfTracks() > 0 && m_pxTarget->GetPosition().x != NOWHERE)
     {
         const Tevra_Vector_3 xTarget = m_pxTarget->GetPosition();
         if (xTarget != m_xPosition)
             m_xOrientation.FromDirection(xTarget - m_xPosition);
+        // A track that rolls lends the look its roll.
+        const Tevra_Cutscene_Track* pxTrack = GetCurrentTrack();
+        if (pxTrack && (pxTrack->GetTrackFlags() & Tevra_Cutscene_Track::FLAG_TRAVEL_WITH_ROLL))
+        {
+            Tevra_Matrix xTrackOrientation;
+            pxTrack->GetOrientation(m_pxCutscene->GetTimer(), xTrackOrientation);
+            const Tevra_Matrix xRoll = Tevra_Maths::MatrixOf(Tevra_Euler_3(0.0f, 0.0f, Tevra_Maths::AnglesOf(xTrackOrientation).z));
+            m_xOrientation.Multiply(xRoll, m_xOrientation);
+        }
     }
     else if (!m_bHidden)
         UpdateOrientation();
+    if (m_pxCameraAnimation)
+        ApplyCameraAnimation();
     if (m_pxCutscene->GetCurrentCameraActor() == this)
         WriteCamera();
+}
+
+void Tevra_Cutscene_CameraActor::SetCameraAnimation(s32 iNameIndex, f32 fStartTime, u32 uFlags)
+{
+    const std::string& rxName = m_pxCutscene->GetNameList(Tevra_CutsceneRecord::ANIMATION_NAMES).GetName(iNameIndex);
+    m_pxCameraAnimation = rxName.empty() ? nullptr : Tevra_Hierarchy_System::FindAnimationByName(rxName.c_str());
+    const f32 fTimer = m_pxCutscene->GetTimer();
+    m_fCameraAnimationTime = fTimer - fStartTime;
+    m_fCameraAnimationLastStep = fTimer;
+    m_uCameraAnimationFlags = uFlags;
+}
+
+// The animation's first bone moves the camera on from where its track and look put it.
+void Tevra_Cutscene_CameraActor::ApplyCameraAnimation()
+{
+    const f32 fTimer = m_pxCutscene->GetTimer();
+    m_fCameraAnimationTime += fTimer - m_fCameraAnimationLastStep;
+    m_fCameraAnimationLastStep = fTimer;
+    const f32 fDuration = m_pxCameraAnimation->NaturalLength;
+    if (fDuration > 0.0f && (m_uCameraAnimationFlags & CAMERA_ANIMATION_LOOP) && std::isfinite(m_fCameraAnimationTime))
+        m_fCameraAnimationTime = std::fmod(m_fCameraAnimationTime, fDuration);
+    const f32 fU = std::clamp(m_fCameraAnimationTime / (fDuration > 0.0f ? fDuration : 1.0f), 0.0f, 1.0f);
+    Tevra_Vector_3 xOffset(0.0f, 0.0f, 0.0f);
+    Tevra_Quat xTurn;
+    Tevra_Hierarchy_System::SampleBone(*m_pxCameraAnimation, 0, fU, &xOffset, &xTurn);
+    m_xPosition += m_xOrientation.Transform(xOffset);
+    Tevra_Matrix xTurnMatrix;
+    xTurn.ToMatrix(xTurnMatrix);
+    m_xOrientation.Multiply(xTurnMatrix, m_xOrientation);
 }
 
 void Tevra_Cutscene_CameraActor::WriteCamera() const

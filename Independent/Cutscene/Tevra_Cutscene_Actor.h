@@ -19,6 +19,7 @@
 #include <vector>
 
 class Tevra_Animation;
+class Tevra_Hierarchy_Animation;
 class Tevra_Cutscene;
 class Tevra_Cutscene_Attachment;
 // Attachments are made with the engine's allocator: the character holding them gives them back the same way.
@@ -98,6 +99,9 @@ public:
         m_xPosition = xPosition;
         m_xOrientation = xOrientation;
     }
+    // Camera actors: an animation of the cutscene's name lists moving the camera on from its track (the name
+    // index, the cutscene time it starts at, its flags: bit 0 loop, bit 29 keep looking at the target).
+    virtual void SetCameraAnimation(s32 iNameIndex, f32 fStartTime, u32 uFlags) {}
     // Camera actors: the look-at target and the field of view (radians, horizontal).
     virtual void SetTarget(Tevra_Cutscene_Actor* pxTarget) {}
     virtual f32 GetCurrentFieldOfView() const { return 0.0f; }
@@ -137,10 +141,20 @@ public:
     Tevra_Cutscene_Actor* GetTarget() const { return m_pxTarget; }
     f32 GetCurrentFieldOfView() const override { return m_fCurrentFieldOfView; }
     void SetCurrentFieldOfView(f32 fRadians) override { m_fCurrentFieldOfView = fRadians; }
+    void SetCameraAnimation(s32 iNameIndex, f32 fStartTime, u32 uFlags) override;
+    bool HasCameraAnimation() const { return m_pxCameraAnimation != nullptr; }
     // Writes position, orientation and projection into the camera table's current camera.
     void WriteCamera() const;
 
+    static constexpr u32 CAMERA_ANIMATION_LOOP = 0x1;
+    static constexpr u32 CAMERA_ANIMATION_KEEP_TARGET = 0x20000000;
+
 private:
+    void ApplyCameraAnimation();
+    const Tevra_Hierarchy_Animation* m_pxCameraAnimation = nullptr;
+    f32 m_fCameraAnimationTime = 0.0f;
+    f32 m_fCameraAnimationLastStep = 0.0f;
+    u32 m_uCameraAnimationFlags = 0;
     std::string m_xTargetName;
     f32 m_fFieldOfView = DEFAULT_FIELD_OF_VIEW;
     f32 m_fCurrentFieldOfView = DEFAULT_FIELD_OF_VIEW;

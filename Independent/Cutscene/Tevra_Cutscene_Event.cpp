@@ -124,7 +124,9 @@ void Tevra_Cutscene_Event::Fire(Tevra_Cutscene* pxCutscene)
     switch (m_iType)
     {
     case TCET_PrimaryAnimation:
-        if (pxTarget && pxTarget->IsHierarchyActor() && rxRecord.m_iAnimationIndex != -1)
+        if (pxTarget && pxTarget->IsCamera())
+            pxTarget->SetCameraAnimation(rxRecord.m_iAnimationIndex, m_fNextFireTime, rxRecord.m_uAnimationFlags);
+        else if (pxTarget && pxTarget->IsHierarchyActor() && rxRecord.m_iAnimationIndex != -1)
         {
             pxTarget->SetPrimaryAnimationByName(rxRecord.m_iAnimationIndex, m_fNextFireTime,
                                                 rxRecord.m_uAnimationFlags & ~0xC0000000u, rxRecord.m_fTween);
