@@ -5,6 +5,7 @@
 #include "Game/Independent/Inventory/GLYNT_BombDisarm_Manager.h"
 #include "Game/Independent/Inventory/GLYNT_Intelligence_Manager.h"
 #include "Game/Independent/Inventory/GLYNT_TimedWork_Links.h"
+#include "Game/Independent/Multiplayer/Events/GLYNT_Multiplayer_EventSystem.h"
 #include "Game/Independent/Player/Server/GLYNT_MedicNotice.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerPlayer_Hooks.h"
@@ -127,6 +128,22 @@ void SendToTargetClients(u16 uMessageId, Tevra_Guid uTarget)
     if (Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, 0, pxTarget->GetClassification()))
         pxTarget->SendToClientEntities(pxMessage);
 }
+// A computer copied, a body scanned or a bomb disarmed: the player's notice.
+void RaiseWorkEvent(Tevra_Guid uPlayer, eGLYNT_TimedWorkEvent eEvent)
+{
+    switch (eEvent)
+    {
+    case GLYNT_TIMEDWORK_EVENT_PC_LEACHED:
+        GLYNT_Multiplayer_EventSystem::ShowPCLeachedMessage(uPlayer);
+        break;
+    case GLYNT_TIMEDWORK_EVENT_NPC_SCANNED:
+        GLYNT_Multiplayer_EventSystem::ShowNPCScannedMessage(uPlayer);
+        break;
+    case GLYNT_TIMEDWORK_EVENT_BOMB_DISARMED:
+        GLYNT_Multiplayer_EventSystem::ShowBombDisarmedMessage(uPlayer);
+        break;
+    }
+}
 } // namespace
 
 void GLYNT_GameHooks_Intel::Install()
@@ -141,6 +158,7 @@ void GLYNT_GameHooks_Intel::Install()
     xLinks.pfnGetObjectPosition = &GetObjectPosition;
     xLinks.pfnGetNPCPosition = &GetNPCPosition;
     xLinks.pfnSendToTargetClients = &SendToTargetClients;
+    xLinks.pfnRaiseEvent = &RaiseWorkEvent;
     GLYNT_TimedWork_Links::SetLinks(xLinks);
     GLYNT_ServerEntity_Pickup::SetUseHandler(&UsePickup);
     Tevra_Network_ProjectHooks xNetwork = Tevra_Network::GetProjectHooks();
