@@ -887,6 +887,19 @@ void PrintIntel(u32 uFrame)
     {
         GLYNT_ControllerEntity* pxController = GLYNT_GameContext::GetLocalPlayer(u);
         const GLYNT_ControllerInventory* pxInventory = pxController ? pxController->GetInventory() : nullptr;
+        // The intelligence and bars as this machine's HUD shows them, from the player's server half on the host
+        // and from the host's word elsewhere.
+        GLYNT_HUD* pxHUD = pxController ? pxController->GetHUD() : nullptr;
+        if (GLYNT_HUD_Source* pxSource = pxHUD ? pxHUD->GetSource() : nullptr)
+        {
+            GLYNT_HUD_Player xShown;
+            pxSource->GetPlayer(xShown);
+            Tevra_PlatformLogfile::DebugPrintf(
+                "Run report %u shown intel %u: points %u leaching %d progress %.2f disarming %d progress %.2f\n", uFrame,
+                static_cast<unsigned>(pxController->GetPlayerGuid()), xShown.uIntel, xShown.bLeaching ? 1 : 0,
+                static_cast<double>(xShown.fLeachProgress), xShown.bDisarming ? 1 : 0,
+                static_cast<double>(xShown.fDisarmProgress));
+        }
         f32 fProgress = 0.0f;
         if (pxInventory && pxInventory->GetProgressUse(fProgress))
             Tevra_PlatformLogfile::DebugPrintf("Run report %u use %u: weapon %d progress %.2f\n", uFrame,

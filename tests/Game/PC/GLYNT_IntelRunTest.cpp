@@ -4,8 +4,8 @@
 // host's count and the work running.
 //
 //   intel_disarm.png  the player by the bomb (the striped box), looking down at it 3 s into the disarm: the red and
-//                     green disarm bar half grown under the rifle, low in the view, and "Intel: 70" in red at the
-//                     top left, just risen.
+//                     green disarm bar half grown under the rifle, low in the view, "Intel: 70" in red at the
+//                     top left, just risen, and below it the notice "Data copied".
 
 #include "Support/ScriptRun.h"
 
@@ -54,6 +54,37 @@ TEST(IntelRun, TheDocumentsTheNotebookAndTheBombGiveIntelAndADisarm)
     EXPECT_NE(IntelLine(xOutput, 400).find("disarming 1"), std::string::npos) << xOutput;
     // Disarmed, and recorded.
     EXPECT_NE(IntelLine(xOutput, 575).find("disarming 0 progress 1.00 disarmed 1"), std::string::npos) << xOutput;
+    // The player is told of the copy and the disarm, in that order.
+    const std::size_t uCopied = xOutput.find("Run box line 4 1000: Data copied");
+    EXPECT_NE(uCopied, std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.find("Run box line 4 1000: Bomb disarmed", uCopied), std::string::npos) << xOutput;
     EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("intel_disarm"), "Game/PC/Pictures/intel_disarm.png",
                                                  INTEL_TOLERANCE));
+}
+
+TEST(IntelRun, ACoopClientsHUDShowsHisIntelAndHisCopyBarFromTheHostsWord)
+{
+    // The client's player starts where the single player does (the east start, facing west) and takes the same
+    // way over the documents to the notebook; his machine hosts no server half of him, so its HUD shows what the
+    // host tells it.
+    const std::string xClient = "0 wait players 2\n5 move 1608 0\n10 key W down\n40 key W up\n51 move 804 0\n"
+                                "55 key W down\n160 key W up\n165 move 0 357\n175 key E down\n176 key E up\n"
+                                "200 report\n400 report\n401 quit\n";
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=COOP", "GLYNT_START_POSITIONS=1,0"};
+    NetworkGame xGame("Depot", QUIET_PATROL + "0 wait players 2\n1 wait other gone\n2 quit\n", xClient, xOptions);
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xOutput = xGame.Client().Program().Output();
+    const auto Shown = [&xOutput](unsigned uFrame) {
+        const std::string xPrefix = "Run report " + std::to_string(uFrame) + " shown intel 1001: ";
+        const std::size_t uAt = xOutput.find(xPrefix);
+        return uAt == std::string::npos ? std::string()
+                                        : xOutput.substr(uAt + xPrefix.size(),
+                                                         xOutput.find('\n', uAt) - uAt - xPrefix.size());
+    };
+    // The documents counted and the copy's bar running; once copied, 70 and no bar.
+    EXPECT_EQ(Shown(200).rfind("points 20 leaching 1 progress 0.", 0), 0u) << xOutput;
+    EXPECT_EQ(Shown(200).find("progress 0.00 disarming"), std::string::npos) << xOutput;
+    EXPECT_EQ(Shown(400).rfind("points 70 leaching 0 ", 0), 0u) << xOutput;
 }

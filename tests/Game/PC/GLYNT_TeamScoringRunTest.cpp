@@ -65,8 +65,11 @@ TEST(TeamScoringRun, ThreeKillsOfTheOtherSideEndTheGameAndEveryMachineShowsTheSa
     // other side only once its player plays and has come towards him and stands still; between kills, the victim's
     // machine brings him back into play through his pages and walks him towards the host again. Awards last 17 s
     // and the scoreboard 12 s more.
-    std::multimap<unsigned, std::string> xHost = {{0, "console ScoreLimit 3"}, {0, "wait players 3"}};
-    unsigned uFrame = 2;
+    // The host first walks a second and a half towards the yard's middle: the rifle's spread spends too many
+    // rounds across the whole yard for three kills.
+    std::multimap<unsigned, std::string> xHost = {
+        {0, "console ScoreLimit 3"}, {0, "wait players 3"}, {1, "key W down"}, {46, "key W up"}};
+    unsigned uFrame = 50;
     // Each burst waits until the other side's player plays, has come towards him in this life and stands still
     // (waits that hold no more once the score limit has ended the play): no round goes to a player down or
     // protected. Bursts enough for three kills through the rifle's spread and the victim's armour.
@@ -92,7 +95,7 @@ TEST(TeamScoringRun, ThreeKillsOfTheOtherSideEndTheGameAndEveryMachineShowsTheSa
     xHost.insert({uFrame + 541, "wait players 1"});
     xHost.insert({uFrame + 542, "quit"});
 
-    // The victim: walks a second towards the host each time he is in play, and after each death takes his pages
+    // The victim: walks two seconds towards the host each time he is in play, and after each death takes his pages
     // again; after the third he waits for the award screen and reports through it (17 s: 510 frames).
     std::multimap<unsigned, std::string> xVictim = {{0, "wait players 3"}};
     uFrame = 1;
@@ -100,16 +103,16 @@ TEST(TeamScoringRun, ThreeKillsOfTheOtherSideEndTheGameAndEveryMachineShowsTheSa
     {
         xVictim.insert({uFrame, "wait state 4"});
         xVictim.insert({uFrame + 1, "key W down"});
-        xVictim.insert({uFrame + 31, "key W up"});
+        xVictim.insert({uFrame + 61, "key W up"});
         if (uLife == 2)
             break;
-        xVictim.insert({uFrame + 32, "wait state 7"});
-        xVictim.insert({uFrame + 33, "key Return down"});
-        xVictim.insert({uFrame + 33, "wait state 2"});
-        xVictim.insert({uFrame + 34, "key Return up"});
-        uFrame += 35;
+        xVictim.insert({uFrame + 62, "wait state 7"});
+        xVictim.insert({uFrame + 63, "key Return down"});
+        xVictim.insert({uFrame + 63, "wait state 2"});
+        xVictim.insert({uFrame + 64, "key Return up"});
+        uFrame += 65;
     }
-    uFrame += 32;
+    uFrame += 62;
     xVictim.insert({uFrame, "wait file awards"});
     for (unsigned u = 1; u < 480; u += 30)
         xVictim.insert({uFrame + u, "report"});
