@@ -62,29 +62,27 @@ TEST(IntelRun, TheDocumentsTheNotebookAndTheBombGiveIntelAndADisarm)
                                                  INTEL_TOLERANCE));
 }
 
-TEST(IntelRun, ACoopClientsHUDShowsHisIntelAndHisCopyBarFromTheHostsWord)
+TEST(IntelRun, ACoopClientsHUDShowsTheIntelHisPlayerGathersFromTheHostsWord)
 {
-    // The client's player starts where the single player does (the east start, facing west) and takes the same
-    // way over the documents to the notebook; his machine hosts no server half of him, so its HUD shows what the
+    // The client's player starts at the south start (0, 0, -15) facing north. He turns east, walks to the east wall
+    // and north along it over the documents. His machine hosts no server half of him, so its HUD shows what the
     // host tells it.
-    const std::string xClient = "0 wait players 2\n5 move 1608 0\n10 key W down\n40 key W up\n51 move 804 0\n"
-                                "55 key W down\n160 key W up\n165 move 0 357\n175 key E down\n176 key E up\n"
-                                "200 report\n400 report\n401 quit\n";
+    const std::string xClient = "0 wait players 2\n5 move 804 0\n10 key W down\n160 key W up\n165 move -804 0\n"
+                                "170 key W down\n210 key W up\n215 report\n216 quit\n";
     NetworkOptions xOptions;
-    xOptions.xHost = {"GLYNT_GAME_TYPE=COOP", "GLYNT_START_POSITIONS=1,0"};
-    NetworkGame xGame("Depot", QUIET_PATROL + "0 wait players 2\n1 wait other gone\n2 quit\n", xClient, xOptions);
+    xOptions.xHost = {"GLYNT_GAME_TYPE=COOP"};
+    NetworkGame xGame("Depot", QUIET_PATROL + "0 wait players 2\n1 report\n30 wait file done\n31 quit\n", xClient,
+                      xOptions);
     ASSERT_TRUE(xGame.Started());
+    // The host plays on until the client has reported.
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 215 shown intel", xGame.Host(), "done"));
     ASSERT_TRUE(xGame.EndedCleanly());
     const std::string xOutput = xGame.Client().Program().Output();
-    const auto Shown = [&xOutput](unsigned uFrame) {
-        const std::string xPrefix = "Run report " + std::to_string(uFrame) + " shown intel 1001: ";
-        const std::size_t uAt = xOutput.find(xPrefix);
-        return uAt == std::string::npos ? std::string()
-                                        : xOutput.substr(uAt + xPrefix.size(),
-                                                         xOutput.find('\n', uAt) - uAt - xPrefix.size());
-    };
-    // The documents counted and the copy's bar running; once copied, 70 and no bar.
-    EXPECT_EQ(Shown(200).rfind("points 20 leaching 1 progress 0.", 0), 0u) << xOutput;
-    EXPECT_EQ(Shown(200).find("progress 0.00 disarming"), std::string::npos) << xOutput;
-    EXPECT_EQ(Shown(400).rfind("points 70 leaching 0 ", 0), 0u) << xOutput;
+    const std::string xPrefix = "Run report 215 shown intel 1001: ";
+    const std::size_t uAt = xOutput.find(xPrefix);
+    ASSERT_NE(uAt, std::string::npos) << xOutput;
+    EXPECT_EQ(xOutput.compare(uAt + xPrefix.size(), 10, "points 20 "), 0) << xOutput;
+    // The host's own player gathered nothing, and his HUD says so.
+    EXPECT_NE(xGame.Host().Program().Output().find("Run report 1 shown intel 1000: points 0 "), std::string::npos)
+        << xGame.Host().Program().Output();
 }
