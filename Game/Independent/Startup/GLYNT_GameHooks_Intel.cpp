@@ -95,6 +95,13 @@ bool UsePickup(Tevra_Guid uPlayer, Tevra_Guid uPickup, s32 iItemType)
     return false;
 }
 
+// A player's search of a body starts his scan there.
+bool SearchBody(Tevra_Guid uPlayer, Tevra_Guid uNPC)
+{
+    PlayerWork* pxWork = WorkFor(uPlayer);
+    return pxWork && pxWork->xIntel.StartScan(uNPC);
+}
+
 // ---- The world of the timed work ----
 bool GetPlayerPosition(Tevra_Guid uPlayer, Tevra_Vector_3& rxPosition)
 {
@@ -128,9 +135,11 @@ void SendToTargetClients(u16 uMessageId, Tevra_Guid uTarget)
     Tevra_ServerEntity_PhysicalObject* pxTarget = Tevra_ServerEntity_PhysicalObject::FindEntity(uTarget);
     if (!pxTarget)
         return;
-    // A notebook copied or a bomb disarmed is used up on the host too.
+    // A notebook copied or a bomb disarmed is used up on the host too, and a body searched offers no more.
     if (GLYNT_ServerEntity_Pickup* pxPickup = GLYNT_ServerEntity_Pickup::FindEntity(uTarget))
         pxPickup->SetUsed();
+    if (GLYNT_ServerEntity_NPC* pxNPC = GLYNT_ServerEntity_NPC::FindEntity(uTarget))
+        pxNPC->ClearScanMark();
     if (Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, 0, pxTarget->GetClassification()))
         pxTarget->SendToClientEntities(pxMessage);
 }
@@ -167,6 +176,7 @@ void GLYNT_GameHooks_Intel::Install()
     xLinks.pfnRaiseEvent = &RaiseWorkEvent;
     GLYNT_TimedWork_Links::SetLinks(xLinks);
     GLYNT_ServerEntity_Pickup::SetUseHandler(&UsePickup);
+    GLYNT_ServerEntity_NPC::SetSearchHandler(&SearchBody);
     GLYNT_LoadAndSave::SetGameChunkReader(Tevra_MakeChunkID("INTL"), &GLYNT_GameHooks_Intel::ReadSaveChunk);
     Tevra_Network_ProjectHooks xNetwork = Tevra_Network::GetProjectHooks();
     xNetwork.pfnVouchForSender = &GLYNT_MedicNotice::Vouch;
@@ -182,6 +192,7 @@ void GLYNT_GameHooks_Intel::Remove()
     GLYNT_ServerPlayer_Hooks::SetHooks(xPlayer);
     GLYNT_TimedWork_Links::SetLinks({});
     GLYNT_ServerEntity_Pickup::SetUseHandler(nullptr);
+    GLYNT_ServerEntity_NPC::SetSearchHandler(nullptr);
     GLYNT_LoadAndSave::SetGameChunkReader(0, nullptr);
     Tevra_Network_ProjectHooks xNetwork = Tevra_Network::GetProjectHooks();
     xNetwork.pfnVouchForSender = nullptr;
