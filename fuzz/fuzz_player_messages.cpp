@@ -1,5 +1,5 @@
 // The host's messages to a local player: the player state's messages, the controller's (spawn, breath, push,
-// chat, votes, medic links...), and messages for client halves that do not exist yet (create messages, updates,
+// chat, votes, medic links, the player's intelligence and timed work...), and messages for client halves that do not exist yet (create messages, updates,
 // early messages). The input is a list of messages: u8 kind, u8 classification choice, u16 length, the data. Every
 // message is handled or refused without reading past its data, without a crash or a leak.
 
@@ -60,7 +60,7 @@ constexpr u16 MESSAGES[] = {
     TEVRA_MSG_MULTIPLAYERCOMMS_TEAMTALK, TEVRA_MSG_MULTIPLAYERCOMMS_TELL, GLYNT_MSG_INVENTORY_MEDIC_START,
     GLYNT_MSG_INVENTORY_MEDIC_STOP, GLYNT_MSG_CLIENTCREATE, TEVRA_MSG_DOOR_CREATE, TEVRA_MSG_LIFT_CREATE,
     TEVRA_MSG_SWITCH_CREATE, TEVRA_MSG_ADVANCEDLIGHT_CREATE, TEVRA_MSG_CLIENTUPDATE, GLYNT_MSG_REPLACE_STATICOBJECT,
-    GLYNT_MSG_HUMAN_SIGNAL,
+    GLYNT_MSG_HUMAN_SIGNAL, GLYNT_MSG_PLAYER_TASKS,
 };
 constexpr u16 CLASSES[] = {TevraEntityClass_Door, TevraEntityClass_Lift, TevraEntityClass_SwitchObject,
                            TevraEntityClass_AdvancedLight, GLYNTEntityClass_NPC, GLYNTEntityClass_SurveilanceCamera,

@@ -1,12 +1,16 @@
 // Checkpoint save blocks: any bytes, walked as a saved level (Tevra_LoadAndSave::Load, the level cleared first):
 // the delayed static messages (SMGM), entities (ENTI, the engine's logic kinds through its own factory; the game's
-// kinds are refused with reports), the interactive music's state (MMUG) and the game's chunks through its hook.
+// kinds are refused with reports), the interactive music's state (MMUG) and the game's chunks through its hook
+// (the players' intelligence, INTL, written back by the save too).
 // The level that came of it runs a few frames, is saved again and that save must load back whole. A damaged block
 // must be refused without a crash, a read out of bounds, a hang, a leak or an assertion.
-// Seeds: a save of the content writer's logic kinds and a checkpoint of Depot from the game.
+// Seeds: a save of the content writer's logic kinds, a checkpoint of Depot from the game and the same with a
+// player's intelligence (two documents, a bomb disarmed).
 
 #include "FuzzSupport.h"
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Intel.h"
+#include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
@@ -39,7 +43,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_StaticMessage_System::Initialise();
     Tevra_LoadAndSave::ProjectHooks xHooks;
     xHooks.pfnLoadUnknownChunk = &GLYNT_LoadAndSave::LoadUnknownChunk;
+    xHooks.pfnSave = &GLYNT_GameHooks_Intel::WriteSaveChunk;
     Tevra_LoadAndSave::SetProjectHooks(xHooks);
+    GLYNT_LoadAndSave::SetGameChunkReader(Tevra_MakeChunkID("INTL"), &GLYNT_GameHooks_Intel::ReadSaveChunk);
     FuzzSupport::AbortOnAssert();
     return 0;
 }
@@ -58,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
     FuzzSupport::Check(Tevra_LoadAndSave::Load(xSave, true));
 
     Tevra_LoadAndSave::ClearLevelState();
+    GLYNT_GameHooks_Intel::Reset();
     Tevra_Entity_System::ResetToolsGuids();
     Tevra_Entity_System::Reset();
     Tevra_StaticMessage_System::Reset();

@@ -887,6 +887,19 @@ void PrintIntel(u32 uFrame)
     {
         GLYNT_ControllerEntity* pxController = GLYNT_GameContext::GetLocalPlayer(u);
         const GLYNT_ControllerInventory* pxInventory = pxController ? pxController->GetInventory() : nullptr;
+        // The intelligence and bars as this machine's HUD shows them, from the player's server half on the host
+        // and from the host's word elsewhere.
+        GLYNT_HUD* pxHUD = pxController ? pxController->GetHUD() : nullptr;
+        if (GLYNT_HUD_Source* pxSource = pxHUD ? pxHUD->GetSource() : nullptr)
+        {
+            GLYNT_HUD_Player xShown;
+            pxSource->GetPlayer(xShown);
+            Tevra_PlatformLogfile::DebugPrintf(
+                "Run report %u shown intel %u: points %u leaching %d progress %.2f disarming %d progress %.2f\n", uFrame,
+                static_cast<unsigned>(pxController->GetPlayerGuid()), xShown.uIntel, xShown.bLeaching ? 1 : 0,
+                static_cast<double>(xShown.fLeachProgress), xShown.bDisarming ? 1 : 0,
+                static_cast<double>(xShown.fDisarmProgress));
+        }
         f32 fProgress = 0.0f;
         if (pxInventory && pxInventory->GetProgressUse(fProgress))
             Tevra_PlatformLogfile::DebugPrintf("Run report %u use %u: weapon %d progress %.2f\n", uFrame,
@@ -970,18 +983,45 @@ u32 GLYNT_RunReport::CountLivePlayers()
     return uLive;
 }
 
+namespace
+{
+// The side of this machine's first player in a team game (alpha or beta), else -1: in a team game the other
+// player a script follows is one of the other side.
+s32 RunReport_OwnSide()
+{
+    const GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    GLYNT_ClientEntity_Player* pxOwn =
+        pxController ? GLYNT_ClientEntity_Player::FindEntity(pxController->GetPlayerGuid()) : nullptr;
+    const s32 iTeam = pxOwn ? pxOwn->GetTeam() : -1;
+    return iTeam == GLYNT_TEAM_MP_ALPHA || iTeam == GLYNT_TEAM_MP_BETA ? iTeam : -1;
+}
+
+// The first other player (not one of this machine's) who is alive, of the other side when this machine's player
+// has one and someone of it is alive.
+GLYNT_ClientEntity_Player* RunReport_FirstLiveOther()
+{
+    const s32 iOwnSide = RunReport_OwnSide();
+    GLYNT_ClientEntity_Player* pxFirst = nullptr;
+    for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIterator(&GLYNT_ClientEntity_Player::GetList(), true);
+         !xIterator.Done(); xIterator.Next())
+    {
+        GLYNT_ClientEntity_Player* pxPlayer = xIterator.GetCurrent();
+        if (!pxPlayer || !pxPlayer->IsAlive() || GLYNT_Game_Core::IsLocalPlayerEntity(pxPlayer->GetGuid()))
+            continue;
+        if (iOwnSide < 0 || pxPlayer->GetTeam() != iOwnSide)
+            return pxPlayer;
+        if (!pxFirst)
+            pxFirst = pxPlayer;
+    }
+    return pxFirst;
+}
+} // namespace
+
 bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
 {
     riDx = 0;
     riDy = 0;
-    GLYNT_ClientEntity_Player* pxOther = nullptr;
-    for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIterator(&GLYNT_ClientEntity_Player::GetList(), true);
-         !xIterator.Done() && !pxOther; xIterator.Next())
-    {
-        GLYNT_ClientEntity_Player* pxPlayer = xIterator.GetCurrent();
-        if (pxPlayer && pxPlayer->IsAlive() && !GLYNT_Game_Core::IsLocalPlayerEntity(pxPlayer->GetGuid()))
-            pxOther = pxPlayer;
-    }
+    GLYNT_ClientEntity_Player* pxOther = RunReport_FirstLiveOther();
     if (!pxOther)
         return false;
     AimAt(pxOther->GetPosition(), riDx, riDy);
@@ -1078,6 +1118,8 @@ namespace
 // (players who joined and never entered the game are passed over while another plays).
 GLYNT_ClientEntity_Player* FindOther()
 {
+    if (GLYNT_ClientEntity_Player* pxLive = RunReport_FirstLiveOther())
+        return pxLive;
     GLYNT_ClientEntity_Player* pxFirst = nullptr;
     for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIterator(&GLYNT_ClientEntity_Player::GetList(), true);
          !xIterator.Done(); xIterator.Next())

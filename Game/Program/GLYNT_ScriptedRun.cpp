@@ -140,6 +140,14 @@ struct StateHistory
 StateHistory s_xOwnStates;
 StateHistory s_xOtherStates;
 
+// The awards or the scoreboard show: a score limit ended the play.
+bool RunScript_ScoreEndedPlay()
+{
+    const auto eState = GLYNT_Game_State::GetState();
+    return eState == GLYNT_Game_State::GLYNT_GAME_RULE_STATE_AWARDS ||
+           eState == GLYNT_Game_State::GLYNT_GAME_RULE_STATE_SCOREBOARD;
+}
+
 // Where the other player has stood, as this machine shows him: where it first saw him alive in his present life,
 // and how long he has kept to one spot.
 struct OtherWatch
@@ -805,8 +813,9 @@ void GLYNT_ScriptedRun::Feed()
             Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED;
             const s32 iState = GLYNT_RunReport::GetPlayerState(bOther, uPlayer);
             const bool bWasWaiting = s_bWaiting;
-            // The other player's state is not waited for once he has left (this machine knows no other player).
-            const bool bGone = bOther && iState < 0;
+            // The other player's state is not waited for once he has left (this machine knows no other player), nor
+            // once a score has ended the play (the awards, the scoreboard: he comes into play no more).
+            const bool bGone = bOther && (iState < 0 || RunScript_ScoreEndedPlay());
             s_bWaiting = !bGone && !(bOther ? s_xOtherStates : s_xOwnStates).Meet(rxEvent.iCode);
             if (s_bWaiting)
             {
@@ -894,9 +903,9 @@ void GLYNT_ScriptedRun::Feed()
         {
             const bool bWasWaiting = s_bWaiting;
             Tevra_Guid uOther = TEVRA_GUID_UNREGISTERED;
-            // Where the other player stands is not waited for once he has left.
-            const bool bGone =
-                rxEvent.eWhat != eCommand::WaitFile && GLYNT_RunReport::GetPlayerState(true, uOther) < 0;
+            // Where the other player stands is not waited for once he has left, nor once a score has ended the play.
+            const bool bGone = rxEvent.eWhat != eCommand::WaitFile &&
+                               (GLYNT_RunReport::GetPlayerState(true, uOther) < 0 || RunScript_ScoreEndedPlay());
             bool bMet = bGone;
             if (rxEvent.eWhat == eCommand::WaitOtherMoved)
                 bMet = bMet || s_xOtherWhere.Moved() >= rxEvent.fMetres;

@@ -440,6 +440,9 @@ struct NetworkOptions
     std::vector<std::string> xHost;   // settings for the host's program alone
     std::vector<std::string> xClient; // and the client's
     RunOptions xRun = {"320x240", 300};
+    // The scripts of further clients, each with the client's settings and a port of its own, started in order once
+    // the client before it plays (so that each joins as the next player).
+    std::vector<std::string> xMoreClients;
 };
 
 // Script lines (at the frame given) that bring a multiplayer game's player into play through his pages, the way
@@ -477,8 +480,8 @@ public:
     NetworkGame(const std::string& xLevel, const std::string& xHostScript, const std::string& xClientScript,
                 const NetworkOptions& rxOptions = NetworkOptions())
     {
-        const std::vector<unsigned short> xPorts = FreeLoopbackPorts(2);
-        if (xPorts.size() != 2)
+        const std::vector<unsigned short> xPorts = FreeLoopbackPorts(2 + unsigned(rxOptions.xMoreClients.size()));
+        if (xPorts.size() != 2 + rxOptions.xMoreClients.size())
         {
             m_xProblem = "no free loopback ports";
             return;
@@ -501,6 +504,22 @@ public:
         xClient.insert(xClient.end(), rxOptions.xClient.begin(), rxOptions.xClient.end());
         m_pxClient = std::make_unique<ScriptRun>(xLevel, bJoinPage ? JOIN_BY_PAGE + xClientScript : xClientScript,
                                                  xClient, rxOptions.xRun);
+        ScriptRun* pxBefore = m_pxClient.get();
+        for (std::size_t u = 0; u < rxOptions.xMoreClients.size(); ++u)
+        {
+            if (!pxBefore->Program().WaitForText("Input script started.",
+                                                 std::chrono::seconds(rxOptions.xRun.uQuitAfterSeconds)))
+            {
+                m_xProblem = "a client did not start playing:\n" + pxBefore->Program().Output();
+                return;
+            }
+            std::vector<std::string> xMore = xClient;
+            xMore[1] = "GLYNT_PORT=" + std::to_string(xPorts[2 + u]);
+            const std::string& rxScript = rxOptions.xMoreClients[u];
+            m_xMoreClients.push_back(std::make_unique<ScriptRun>(
+                xLevel, bJoinPage ? JOIN_BY_PAGE + rxScript : rxScript, xMore, rxOptions.xRun));
+            pxBefore = m_xMoreClients.back().get();
+        }
     }
 
     ::testing::AssertionResult Started() const
@@ -512,6 +531,8 @@ public:
 
     ScriptRun& Host() { return *m_pxHost; }
     ScriptRun& Client() { return *m_pxClient; }
+    // The further clients, in the order of their scripts.
+    ScriptRun& MoreClient(std::size_t uIndex) { return *m_xMoreClients.at(uIndex); }
 
     // Once one machine has said the text, the other is told the name (its "wait file <name>"); told even when the
     // text never comes, so that the other's run ends too. A failure says what was awaited.
@@ -528,6 +549,13 @@ public:
     ::testing::AssertionResult EndedCleanly()
     {
         ::testing::AssertionResult xClient = m_pxClient->EndedCleanly();
+        for (const std::unique_ptr<ScriptRun>& rpxMore : m_xMoreClients)
+        {
+            ::testing::AssertionResult xMore = rpxMore->EndedCleanly();
+            if (!xMore)
+                return ::testing::AssertionFailure() << "a further client: " << xMore.message() << "\nhost output:\n"
+                                                     << m_pxHost->Program().Output();
+        }
         ::testing::AssertionResult xHost = m_pxHost->EndedCleanly();
         if (xClient && xHost)
             return ::testing::AssertionSuccess();
@@ -543,6 +571,7 @@ public:
 private:
     std::unique_ptr<ScriptRun> m_pxHost;
     std::unique_ptr<ScriptRun> m_pxClient;
+    std::vector<std::unique_ptr<ScriptRun>> m_xMoreClients;
     std::string m_xProblem;
 };
 } // namespace ScriptRunSupport

@@ -25,6 +25,14 @@ public:
     f32 GetProgress() const { return m_fProgress; }
     Tevra_Guid GetTarget() const { return m_uTarget; }
     u32 GetDisarmedCount() const { return m_uDisarmedCount; }
+    // A bomb disarmed before, put back from a checkpoint: false once the list is full.
+    bool RestoreDisarmed(Tevra_Guid uBomb)
+    {
+        if (m_uDisarmedCount >= MAX_DISARMED)
+            return false;
+        m_auDisarmed[m_uDisarmedCount++] = uBomb;
+        return true;
+    }
     Tevra_Guid GetDisarmed(u32 uIndex) const
     {
         return uIndex < m_uDisarmedCount ? m_auDisarmed[uIndex] : TEVRA_GUID_UNREGISTERED;

@@ -85,8 +85,25 @@ bool GLYNT_LoadAndSave::SaveIfChanged(GLYNT_Core_Data& rxCoreData)
     return true;
 }
 
+namespace
+{
+struct GameChunkReader
+{
+    u32 uType = 0;
+    GLYNT_LoadAndSave::ChunkReader pfnRead = nullptr;
+} s_xGameChunk;
+} // namespace
+
+void GLYNT_LoadAndSave::SetGameChunkReader(u32 uType, ChunkReader pfnRead)
+{
+    s_xGameChunk.uType = uType;
+    s_xGameChunk.pfnRead = pfnRead;
+}
+
 bool GLYNT_LoadAndSave::LoadUnknownChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxStream)
 {
+    if (s_xGameChunk.pfnRead && rxHeader.m_uType == s_xGameChunk.uType)
+        return s_xGameChunk.pfnRead(rxHeader, rxStream);
     if (rxHeader.m_uType != MUSIC_STATE_CHUNK)
     {
         Tevra_InputRefusal::Report("Unhandled chunk type %c%c%c%c", TEVRA_CHUNK_TYPE_CHARS(rxHeader.m_uType));

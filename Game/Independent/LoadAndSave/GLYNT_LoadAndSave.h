@@ -3,6 +3,8 @@
 // the save file as the last step of its start, and writes it when the options screens close with changed
 // settings and at shut-down.
 
+#include "Independent/Core/Tevra_Types.h"
+
 class GLYNT_Core_Data;
 class Tevra_Chunk_Stream;
 struct Tevra_Chunk_Header;
@@ -31,6 +33,10 @@ public:
     // chunk. Any other type is refused with a report ("Unhandled chunk type"), as is a music chunk whose size does
     // not fit.
     static bool LoadUnknownChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxStream);
+    // A chunk of the game's own that a system above reads (the players' intelligence): handed over as the music's
+    // is, with only its type read. Null: none.
+    using ChunkReader = bool (*)(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxStream);
+    static void SetGameChunkReader(u32 uType, ChunkReader pfnRead);
 
     // The last LoadSaveFile found a file it could not use (moved aside to ".bad"); the front end says so once.
     static bool WasSaveFileRefused();

@@ -109,6 +109,7 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_NPC_CLEAR_SCAN_MARK = 0x8091,    // none
     GLYNT_MSG_HOVERCAM_REQUEST = 0x80A0,       // none: a player's machine asks its server player to launch or recall
     GLYNT_MSG_HOVERCAM_SET = 0x80A1,           // u32 the player's hover camera (999: none), to the player's machine
+    GLYNT_MSG_PLAYER_TASKS = 0x80A2,           // the player's intelligence and timed work, to the player's machine
 
     // The connection: the join handshake, terminations and map changes.
     GLYNT_MSG_CLIENT_TERMINATED = 0x805A,  // u32 reason [, u32 value]

@@ -2,6 +2,7 @@
 #include "Game/Independent/Startup/GLYNT_Console.h"
 #include "Game/Independent/Startup/GLYNT_InGame_Saves.h"
 #include "Independent/Startup/Tevra_LoadAndSave.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Intel.h"
 #include "Game/Independent/Startup/GLYNT_Cutscene.h"
 #include "Game/Independent/Multiplayer/Voice/GLYNT_Multiplayer_Voice_System.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Voting.h"
@@ -330,6 +331,13 @@ void ForEachSpawnPlayer(GLYNT_Multiplayer_SpawnSystem::PlayerVisitor pfnVisit, v
             pfnVisit(xPlayer, pUser);
     }
 }
+// A checkpoint's chunks after the engine's: the players' gathered intelligence and disarmed bombs (read back by
+// GLYNT_LoadAndSave::LoadUnknownChunk).
+bool SaveGameChunks(Tevra_SaveBlock& rxBlock)
+{
+    return GLYNT_GameHooks_Intel::WriteSaveChunk(rxBlock);
+}
+
 // The spawn overlay's text: at a place in screen fractions, the font's height scaled by the size.
 void DrawSpawnOverlayText(const char16_t* pwcText, f32 fX, f32 fY, f32 fSize, u32 uColour)
 {
@@ -408,6 +416,7 @@ void GLYNT_Core::Init()
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(&GLYNT_BoundingBox_System::GetBoundingBoxForObject);
     // Checkpoints: the chunks of a save block the engine leaves to the game, and the blocks themselves.
     Tevra_LoadAndSave::ProjectHooks xSaveHooks;
+    xSaveHooks.pfnSave = &SaveGameChunks;
     xSaveHooks.pfnLoadUnknownChunk = &GLYNT_LoadAndSave::LoadUnknownChunk;
     Tevra_LoadAndSave::SetProjectHooks(xSaveHooks);
     GLYNT_InGame_Saves::Initialise();

@@ -9,6 +9,9 @@
 
 class GLYNT_Intelligence_Manager;
 class GLYNT_BombDisarm_Manager;
+class Tevra_SaveBlock;
+class Tevra_Chunk_Stream;
+struct Tevra_Chunk_Header;
 
 class GLYNT_GameHooks_Intel
 {
@@ -21,4 +24,13 @@ public:
     // The player's managers, made on first use while he is a server player; null otherwise.
     static GLYNT_Intelligence_Manager* GetIntelligence(Tevra_Guid uPlayer);
     static GLYNT_BombDisarm_Manager* GetBombDisarm(Tevra_Guid uPlayer);
+
+    // A checkpoint keeps what each player has gathered and disarmed (work under way is not kept): the chunk
+    // "INTL", its 16-byte header, then u32 players and for each u32 GUID, u32 documents, computers and bodies
+    // gathered, u32 bombs disarmed n and their n GUIDs. Loading it puts every player's work back as it was saved
+    // (players it does not name start afresh); a chunk whose counts or size do not fit is refused whole.
+    static constexpr u32 SAVE_CHUNK_HEADER_BYTES = 16;
+    static bool IsSaveChunk(const Tevra_Chunk_Header& rxHeader);
+    static bool WriteSaveChunk(Tevra_SaveBlock& rxBlock);
+    static bool ReadSaveChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxStream);
 };

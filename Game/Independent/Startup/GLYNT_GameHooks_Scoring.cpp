@@ -15,6 +15,7 @@
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Player/Server/GLYNT_ServerPlayer_Hooks.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
@@ -100,6 +101,31 @@ void BroadcastText(u32 uTextID, u32 uParameter)
 void SendText(Tevra_Guid uPlayer, u32 uTextID, u32 uParameter)
 {
     GLYNT_MessageBox_System::SendMessage(uPlayer, uTextID, uParameter, true);
+}
+
+// The server player's events: a carried item taken or brought home goes out as its flag event.
+void OnPlayerEvent(Tevra_Guid uPlayer, eGLYNT_PlayerEvent eEvent)
+{
+    constexpr s32 CARRIED_FLAG = 2;
+    constexpr s32 CARRIED_BALL = 4;
+    constexpr s32 CARRIED_TAG = 5;
+    switch (eEvent)
+    {
+    case GLYNT_PLAYER_EVENT_FLAG_TAKEN:
+        GLYNT_Multiplayer_EventSystem::SendCarriedItemTaken(uPlayer, CARRIED_FLAG);
+        break;
+    case GLYNT_PLAYER_EVENT_FLAG_RETURNED:
+        GLYNT_Multiplayer_EventSystem::SendCarriedItemReturned(uPlayer, CARRIED_FLAG);
+        break;
+    case GLYNT_PLAYER_EVENT_BALL_TAKEN:
+        GLYNT_Multiplayer_EventSystem::SendCarriedItemTaken(uPlayer, CARRIED_BALL);
+        break;
+    case GLYNT_PLAYER_EVENT_TAG_TAKEN:
+        GLYNT_Multiplayer_EventSystem::SendCarriedItemTaken(uPlayer, CARRIED_TAG);
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- A client's lines, announcements and sounds ----
@@ -190,6 +216,10 @@ void InstallScoringHooks(bool bInstall)
     GLYNT_Award::SetHooks(xAward);
     GLYNT_Awards_System::SetHooks(xAwards);
     GLYNT_Multiplayer_EventSystem::SetHooks(xEvents);
+
+    GLYNT_ServerPlayerHooks xPlayer = GLYNT_ServerPlayer_Hooks::Get();
+    xPlayer.pfnPlayerEvent = bInstall ? &OnPlayerEvent : nullptr;
+    GLYNT_ServerPlayer_Hooks::SetHooks(xPlayer);
 
     GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
     xActor.pfnFragEvent = bInstall ? &OnFragEvent : nullptr;

@@ -4,8 +4,8 @@
 // host's count and the work running.
 //
 //   intel_disarm.png  the player by the bomb (the striped box), looking down at it 3 s into the disarm: the red and
-//                     green disarm bar half grown under the rifle, low in the view, and "Intel: 70" in red at the
-//                     top left, just risen.
+//                     green disarm bar half grown under the rifle, low in the view, "Intel: 70" in red at the
+//                     top left, just risen, and below it the notice "Data copied".
 
 #include "Support/ScriptRun.h"
 
@@ -54,6 +54,35 @@ TEST(IntelRun, TheDocumentsTheNotebookAndTheBombGiveIntelAndADisarm)
     EXPECT_NE(IntelLine(xOutput, 400).find("disarming 1"), std::string::npos) << xOutput;
     // Disarmed, and recorded.
     EXPECT_NE(IntelLine(xOutput, 575).find("disarming 0 progress 1.00 disarmed 1"), std::string::npos) << xOutput;
+    // The player is told of the copy and the disarm, in that order.
+    const std::size_t uCopied = xOutput.find("Run box line 4 1000: Data copied");
+    EXPECT_NE(uCopied, std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.find("Run box line 4 1000: Bomb disarmed", uCopied), std::string::npos) << xOutput;
     EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("intel_disarm"), "Game/PC/Pictures/intel_disarm.png",
                                                  INTEL_TOLERANCE));
+}
+
+TEST(IntelRun, ACoopClientsHUDShowsTheIntelHisPlayerGathersFromTheHostsWord)
+{
+    // The client's player starts at the south start (0, 0, -15) facing north. He turns east, walks to the east wall
+    // and north along it over the documents. His machine hosts no server half of him, so its HUD shows what the
+    // host tells it.
+    const std::string xClient = "0 wait players 2\n5 move 804 0\n10 key W down\n160 key W up\n165 move -804 0\n"
+                                "170 key W down\n210 key W up\n215 report\n216 quit\n";
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=COOP"};
+    NetworkGame xGame("Depot", QUIET_PATROL + "0 wait players 2\n1 report\n30 wait file done\n31 quit\n", xClient,
+                      xOptions);
+    ASSERT_TRUE(xGame.Started());
+    // The host plays on until the client has reported.
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 215 shown intel", xGame.Host(), "done"));
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xOutput = xGame.Client().Program().Output();
+    const std::string xPrefix = "Run report 215 shown intel 1001: ";
+    const std::size_t uAt = xOutput.find(xPrefix);
+    ASSERT_NE(uAt, std::string::npos) << xOutput;
+    EXPECT_EQ(xOutput.compare(uAt + xPrefix.size(), 10, "points 20 "), 0) << xOutput;
+    // The host's own player gathered nothing, and his HUD says so.
+    EXPECT_NE(xGame.Host().Program().Output().find("Run report 1 shown intel 1000: points 0 "), std::string::npos)
+        << xGame.Host().Program().Output();
 }

@@ -346,6 +346,29 @@ bool GLYNT_Multiplayer_EventSystem::OnSpawnZoneEvent(s32 iZoneIndex, s32 iTeam, 
     return true;
 }
 
+bool GLYNT_Multiplayer_EventSystem::SendPlayerText(Tevra_Guid uPlayer, u32 uTextID)
+{
+    if (!IsRunning() || !s_xEventHooks.pfnSendText)
+        return false;
+    s_xEventHooks.pfnSendText(uPlayer, uTextID, 0);
+    return true;
+}
+
+bool GLYNT_Multiplayer_EventSystem::ShowPCLeachedMessage(Tevra_Guid uPlayer)
+{
+    return SendPlayerText(uPlayer, TEXT_PC_LEACHED);
+}
+
+bool GLYNT_Multiplayer_EventSystem::ShowNPCScannedMessage(Tevra_Guid uPlayer)
+{
+    return SendPlayerText(uPlayer, TEXT_NPC_SCANNED);
+}
+
+bool GLYNT_Multiplayer_EventSystem::ShowBombDisarmedMessage(Tevra_Guid uPlayer)
+{
+    return SendPlayerText(uPlayer, TEXT_BOMB_DISARMED);
+}
+
 bool GLYNT_Multiplayer_EventSystem::RecordShotStats(Tevra_Guid uPlayer, u32 uWeapon, u32 uCount, bool bFlag)
 {
     if (!IsRunning() || s_bScoreLimitReached)

@@ -90,6 +90,14 @@ public:
     static bool OnSpawnZoneEvent(s32 iZoneIndex, s32 iTeam, Tevra_Guid uPlayer, bool bCaptured);
     // A bomb site destroyed by the player; bKnownSite: the site is one of the host's bomb sites.
     static bool SendBombEvent(bool bKnownSite, Tevra_Guid uPlayer);
+    // Notices to one player's message boxes while the game runs: a computer's data copied (642), a body scanned
+    // (643), a bomb disarmed (14).
+    static constexpr u32 TEXT_PC_LEACHED = 642;
+    static constexpr u32 TEXT_NPC_SCANNED = 643;
+    static constexpr u32 TEXT_BOMB_DISARMED = 14;
+    static bool ShowPCLeachedMessage(Tevra_Guid uPlayer);
+    static bool ShowNPCScannedMessage(Tevra_Guid uPlayer);
+    static bool ShowBombDisarmedMessage(Tevra_Guid uPlayer);
     static bool RecordShotStats(Tevra_Guid uPlayer, u32 uWeapon, u32 uCount, bool bFlag);
     static bool RecordDamageStats(Tevra_Guid uAttacker, Tevra_Guid uVictim, u32 uBodyRegion, u32 uDamageType,
                                   u32 uWeapon, f32 fAmount);
@@ -113,4 +121,5 @@ private:
                               bool bCaptured);
     static bool ScoreObjective(Tevra_Guid uPlayer, s32 iKind);
     static void AnnouncePointsLeft(s32 iLeft);
+    static bool SendPlayerText(Tevra_Guid uPlayer, u32 uTextID);
 };

@@ -26,6 +26,7 @@
 #include "Game/Independent/Player/Control/GLYNT_WeaponInput.h"
 #include "Game/Independent/Player/Movement/GLYNT_Entity_NetworkFPSPlayer.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerStateOwner.h"
+#include "Game/Independent/Player/Server/GLYNT_ServerPlayer_Hooks.h"
 
 #include <memory>
 
@@ -214,6 +215,8 @@ public:
     // The host's word on the player's hover camera (999: none): the view goes to it, full screen, or comes back.
     void SetHoverCamera(Tevra_Guid uCamera);
     Tevra_Guid GetHoverCamera() const { return m_uHoverCamera; }
+    // The player's intelligence and timed work as the host last told this machine (GLYNT_MSG_PLAYER_TASKS).
+    const GLYNT_PlayerTasks& GetToldTasks() const { return m_xToldTasks; }
     void SetPictureInPicturePass(bool bOn) { m_bPictureInPicturePass = bOn; }
     bool IsRemoteViewPictureInPicture() const;
     bool IsRemoteViewFullScreen() const;
@@ -349,6 +352,7 @@ private:
     Tevra_Guid m_uRemoteCameraEntity;
     GLYNT_CameraView m_xHoverCameraView;
     Tevra_Guid m_uHoverCamera = TEVRA_GUID_UNREGISTERED;
+    GLYNT_PlayerTasks m_xToldTasks;
     bool m_bRemoteViewOn;
     bool m_bPictureInPicturePass;
     bool m_bBinocularZoom;

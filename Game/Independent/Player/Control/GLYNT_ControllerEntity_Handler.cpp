@@ -8,6 +8,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Player/Server/GLYNT_PlayerTasks_Message.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity_Messages.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
@@ -68,6 +69,7 @@ bool IsUnstamped(u16 uMessageId)
     case GLYNT_MSG_PLAYER_HEALTHRAISED:
     case GLYNT_MSG_MESSAGEBOX:
     case GLYNT_MSG_HOVERCAM_SET:
+    case GLYNT_MSG_PLAYER_TASKS:
         return true;
     default:
         return false;
@@ -262,6 +264,11 @@ bool GLYNT_ControllerEntity::HandleMessage(Tevra_Message* pxMessage)
         SetHoverCamera(uCamera);
         return true;
     }
+    case GLYNT_MSG_PLAYER_TASKS:
+        if (!GLYNT_PlayerTasksMessage::Read(static_cast<const u8*>(pxMessage->GetConstData()), pxMessage->GetDataSize(),
+                                            m_xToldTasks))
+            return Tevra_Network_SenderCheck::Refuse(*pxMessage, "player tasks of the wrong size or out of range"), true;
+        return true;
     case GLYNT_MSG_PLAYER_HEALTHRAISED:
         if (Tevra_Timers::GetRealTime() - m_fLastHealthSoundTime >= HEALTH_SOUND_GAP_SECONDS)
         {

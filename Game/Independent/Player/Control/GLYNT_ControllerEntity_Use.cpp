@@ -96,7 +96,9 @@ void GLYNT_ControllerEntity::UpdateUseAction()
         SendGameMessage(GLYNT_MSG_USE_REQUEST, uTarget, nullptr, 0);
         break;
     case GLYNT_UseTarget::USE_HUMAN:
-        // This goes through the player's server half, which acts on it on the host.
+        // A body to search: the host starts the player's scan there, once it has checked that the player stands
+        // by it and that it has something to find.
+        SendGameMessage(GLYNT_MSG_USE_REQUEST, uTarget, nullptr, 0);
         break;
     default:
         SendGameMessage(GLYNT_MSG_USE_REQUEST, uTarget, nullptr, 0);

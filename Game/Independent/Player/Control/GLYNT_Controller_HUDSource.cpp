@@ -120,7 +120,18 @@ void GLYNT_Controller_HUDSource::GetPlayer(GLYNT_HUD_Player& rxPlayer) const
         rxPlayer.fUpdateProgress = xTasks.m_bScanning ? xTasks.m_fIntelProgress : 0.0f;
     }
     else
+    {
+        // Elsewhere the host's word on the player's work stands in for it.
         rxPlayer.bServerFound = false;
+        const GLYNT_PlayerTasks& rxTasks = m_rxController.GetToldTasks();
+        rxPlayer.uIntel = rxTasks.m_uIntelPoints;
+        rxPlayer.bDisarming = rxTasks.m_bDisarming;
+        rxPlayer.fDisarmProgress = rxTasks.m_fDisarmProgress;
+        rxPlayer.bLeaching = rxTasks.m_bLeaching;
+        rxPlayer.fLeachProgress = rxTasks.m_bLeaching ? rxTasks.m_fIntelProgress : 0.0f;
+        rxPlayer.bUpdating = rxTasks.m_bScanning;
+        rxPlayer.fUpdateProgress = rxTasks.m_bScanning ? rxTasks.m_fIntelProgress : 0.0f;
+    }
     GatherMapEntities();
 }
 

@@ -298,6 +298,7 @@ private:
     s32 m_iNearestWaypoint = -1;
     u32 m_auSaveWords[GLYNT_PlayerSaveWords::NUM_FURTHER] = {};
     f32 m_fRunningTime = 0.0f;
+    GLYNT_PlayerTasks m_xSentTasks; // the timed work the player's machine was last told of
     u32 m_uShots = 0;
     u32 m_uEnemyHits = 0;
     u32 m_uCommandFlags = 0;

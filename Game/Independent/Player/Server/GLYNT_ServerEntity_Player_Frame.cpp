@@ -7,6 +7,8 @@
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Player/Server/GLYNT_PlayerTasks_Message.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player_Parts.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
@@ -76,7 +78,18 @@ void GLYNT_ServerEntity_Player::Update()
         m_fExplosionShock = 0.0f;
     m_xVisibility.Update(fFrameTime);
     if (GLYNT_ServerPlayer_Parts::Hooks().pfnUpdateTasks)
+    {
         GLYNT_ServerPlayer_Parts::Hooks().pfnUpdateTasks(GetGuid());
+        // The player's machine shows his intelligence and bars from the host's word, sent as they change.
+        const GLYNT_PlayerTasks xTasks = GetTasks();
+        if (!GLYNT_PlayerTasksMessage::Alike(xTasks, m_xSentTasks))
+        {
+            u8 aucData[GLYNT_PlayerTasksMessage::SIZE];
+            GLYNT_PlayerTasksMessage::Write(xTasks, aucData);
+            SendToOwningClient(GLYNT_MSG_PLAYER_TASKS, aucData, sizeof(aucData));
+            m_xSentTasks = xTasks;
+        }
+    }
     if (GLYNT_ServerInventory_System* pxInventory = GetInventory())
         pxInventory->Update(fFrameTime);
     GLYNT_ServerEntity_Human::Update();

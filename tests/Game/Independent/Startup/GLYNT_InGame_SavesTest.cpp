@@ -15,6 +15,10 @@
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Intel.h"
+#include "Game/Independent/Inventory/GLYNT_BombDisarm_Manager.h"
+#include "Game/Independent/Inventory/GLYNT_Intelligence_Manager.h"
+#include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_DebugObject.h"
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
@@ -23,6 +27,7 @@
 #include "Support/InputRefusalCapture.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -210,6 +215,53 @@ TEST_F(InGameSaves, AFailedSaveKeepsTheCheckpointBeforeIt)
     EXPECT_EQ(IgsCheckpoint(), xFirst);
     ASSERT_TRUE(GLYNT_InGame_Saves::LoadCheckpoint(true));
     IgsExpectState(xSaved);
+}
+
+// The restart gives back the intelligence gathered and the bombs disarmed by the checkpoint, not what came after;
+// a checkpoint whose record of them is damaged is refused with a report.
+TEST_F(InGameSaves, TheRestartGivesBackTheIntelligenceAndDisarmsOfTheCheckpoint)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&IgsPlaced));
+    ASSERT_NE(GLYNT_GameHooks_Intel::GetIntelligence(IGS_PLAYER), nullptr);
+    GLYNT_GameHooks_Intel::GetIntelligence(IGS_PLAYER)->AddDocument();
+    GLYNT_GameHooks_Intel::GetIntelligence(IGS_PLAYER)->AddDocument();
+    GLYNT_GameHooks_Intel::GetBombDisarm(IGS_PLAYER)->RestoreDisarmed(100412);
+    GLYNT_Server::RequestCheckpointSave();
+    Frame();
+    GLYNT_GameHooks_Intel::GetIntelligence(IGS_PLAYER)->AddDocument();
+    GLYNT_GameHooks_Intel::GetBombDisarm(IGS_PLAYER)->RestoreDisarmed(100413);
+
+    ASSERT_TRUE(GLYNT_InGame_Saves::LoadCheckpoint(true));
+    const auto ExpectSaved = [] {
+        ASSERT_NE(GLYNT_GameHooks_Intel::GetIntelligence(IGS_PLAYER), nullptr);
+        EXPECT_EQ(GLYNT_GameHooks_Intel::GetIntelligence(IGS_PLAYER)->GetTotalPoints(), 40u);
+        EXPECT_EQ(GLYNT_GameHooks_Intel::GetIntelligence(IGS_PLAYER)->GetCount(GLYNT_INTEL_DOCUMENT), 2u);
+        const GLYNT_BombDisarm_Manager* pxDisarm = GLYNT_GameHooks_Intel::GetBombDisarm(IGS_PLAYER);
+        EXPECT_EQ(pxDisarm->GetDisarmedCount(), 1u);
+        EXPECT_EQ(pxDisarm->GetDisarmed(0), 100412u);
+    };
+    ExpectSaved();
+
+    // 51 documents: more than a player's list holds.
+    std::vector<u8> xBytes = IgsCheckpoint();
+    const u32 uTag = Tevra_MakeChunkID("INTL");
+    const u8 aucTag[4] = {static_cast<u8>(uTag), static_cast<u8>(uTag >> 8), static_cast<u8>(uTag >> 16),
+                          static_cast<u8>(uTag >> 24)};
+    const auto itChunk = std::search(xBytes.begin(), xBytes.end(), aucTag, aucTag + 4);
+    ASSERT_NE(itChunk, xBytes.end());
+    const std::size_t uDocuments = static_cast<std::size_t>(itChunk - xBytes.begin()) + 16 + 4 + 4;
+    ASSERT_EQ(xBytes[uDocuments], 2u);
+    xBytes[uDocuments] = 51;
+    InputRefusalCapture xRefusals;
+    {
+        // Loaded straight, without the restart's own clearing first, the level's bodies are still in use.
+        AssertCapture xAsserts;
+        EXPECT_FALSE(Tevra_LoadAndSave::Load(xBytes.data(), static_cast<u32>(xBytes.size()), true));
+    }
+    EXPECT_TRUE(xRefusals.HasMessage("Saved intelligence refused"));
+    ASSERT_TRUE(GLYNT_InGame_Saves::LoadCheckpoint(true));
+    ExpectSaved();
 }
 
 // A checkpoint belongs to its level: the next level start has none, and a restart then changes nothing.

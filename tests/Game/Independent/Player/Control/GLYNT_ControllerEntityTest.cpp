@@ -21,6 +21,7 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Player/Server/GLYNT_PlayerTasks_Message.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
@@ -1050,5 +1051,35 @@ TEST_F(ControllerMessages, BreathAndMedicLinksFollowTheHost)
         {
             EXPECT_TRUE(xCapture.HasMessage(rxCase.pcReport));
         }
+    }
+}
+
+TEST_F(ControllerMessages, TheHostsWordOnThePlayersWorkIsKeptAndABadRecordChangesNothing)
+{
+    GLYNT_PlayerTasks xTold;
+    xTold.m_uIntelPoints = 70;
+    xTold.m_bDisarming = true;
+    xTold.m_fDisarmProgress = 0.5f;
+    std::vector<u8> xData(GLYNT_PlayerTasksMessage::SIZE);
+    GLYNT_PlayerTasksMessage::Write(xTold, xData.data());
+    EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_TASKS, xData));
+    EXPECT_TRUE(GLYNT_PlayerTasksMessage::Alike(m_pxController->GetToldTasks(), xTold));
+    EXPECT_FALSE(m_pxController->GetToldTasks().m_bLeaching);
+
+    // Short, long, an unknown flag, a bar past its end or not a number: each refused whole (from the host itself a
+    // refusal is a fault it asserts).
+    AssertCapture xCapture;
+    std::vector<std::vector<u8>> xBad = {std::vector<u8>(xData.begin(), xData.end() - 1), xData, xData, xData, xData};
+    xBad[1].push_back(0);
+    xBad[2][4] = 8;
+    const std::vector<u8> xPast = Floats({1.5f});
+    std::copy(xPast.begin(), xPast.end(), xBad[3].begin() + 12);
+    const std::vector<u8> xNaN = Floats({std::nanf("")});
+    std::copy(xNaN.begin(), xNaN.end(), xBad[4].begin() + 8);
+    for (const std::vector<u8>& rxBad : xBad)
+    {
+        EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_TASKS, rxBad));
+        EXPECT_TRUE(GLYNT_PlayerTasksMessage::Alike(m_pxController->GetToldTasks(), xTold));
+        EXPECT_EQ(m_pxController->GetToldTasks().m_fDisarmProgress, 0.5f);
     }
 }

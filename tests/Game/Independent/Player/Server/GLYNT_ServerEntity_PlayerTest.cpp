@@ -15,6 +15,7 @@
 #include "Game/Independent/Player/Movement/GLYNT_PlayerCommand.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanMessages.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_Corpse_Management.h"
+#include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Player/Client/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Player/Client/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerPlayer_Hooks.h"
@@ -1126,4 +1127,67 @@ TEST_F(ServerPlayerTest, AnOrderToTheSquadIsCheckedBeforeItIsRead)
     const GLYNT_Squad& rxSquad = *GLYNT_Squad_Registry::Find(PLAYER_GUID);
     EXPECT_EQ(rxSquad.GetCurrentOrder(), GLYNT_BuddyAI_Command()) << "a squad without buddies takes no order";
     GLYNT_Squad_Registry::RemoveHooks();
+}
+
+// A body is searched only by a machine's own player, standing within 3 m of a militiaman the knife killed and not
+// searched yet; each other request is refused with a report and starts nothing.
+namespace
+{
+class SearchedNPC : public GLYNT_ServerEntity_NPC
+{
+public:
+    explicit SearchedNPC(Tevra_Guid uGuid) : Tevra_Entity_Server(uGuid, GLYNTEntityClass_NPC), GLYNT_ServerEntity_NPC(uGuid)
+    {
+        SetSkin(1); // the militia's
+        SetHealth(100.0f);
+    }
+};
+std::vector<std::pair<Tevra_Guid, Tevra_Guid>> s_xSearches;
+} // namespace
+
+TEST_F(ServerPlayerTest, ABodyIsSearchedOnlyByItsOwnPlayerCloseByAfterAKnifeKill)
+{
+    s_xSearches.clear();
+    GLYNT_ServerEntity_NPC::SetSearchHandler([](Tevra_Guid uPlayer, Tevra_Guid uNPC) {
+        s_xSearches.emplace_back(uPlayer, uNPC);
+        return true;
+    });
+    SearchedNPC xKnifed(100301);
+    SearchedNPC xShot(100302);
+    xKnifed.SetPosition(Tevra_Vector_3(6.0f, -1.0f, 6.0f));
+    xShot.SetPosition(Tevra_Vector_3(6.0f, -1.0f, 4.0f));
+    const auto Kill = [](SearchedNPC& rxNPC, u32 uDamageType) {
+        GLYNT_DamageRecord xRecord;
+        xRecord.m_fAmount = 500.0f;
+        xRecord.m_uDamageType = uDamageType;
+        xRecord.m_uAttacker = PLAYER_GUID;
+        xRecord.m_iHitLocation = 3;
+        rxNPC.ApplyDamage(xRecord);
+    };
+    const auto Search = [this](u32 uMachine, Tevra_Guid uNPC, const std::vector<u8>& xData = {}) {
+        FakeReceive(uMachine, GLYNT_MSG_USE_REQUEST, uNPC, PLAYER_GUID, xData, true, 0, m_fSentTime += 0.01f);
+        Tevra_Network::Update();
+        Tevra_Network::FlushPending();
+    };
+    RemoteReportCapture xReports;
+    Search(1, xKnifed.GetGuid());
+    EXPECT_TRUE(s_xSearches.empty()) << "alive";
+    Kill(xKnifed, GLYNT_DAMAGE_TYPE_KNIFE);
+    Kill(xShot, GLYNT_DAMAGE_TYPE_BULLET);
+    Search(1, xShot.GetGuid());
+    Search(2, xKnifed.GetGuid());
+    Search(1, xKnifed.GetGuid(), {0, 0, 0, 0});
+    EXPECT_TRUE(s_xSearches.empty()) << "shot, another machine's, with data";
+    m_pxPlayer->SetPosition(Tevra_Vector_3(5.0f, -1.0f, 9.5f));
+    Search(1, xKnifed.GetGuid());
+    EXPECT_TRUE(s_xSearches.empty()) << "beyond 3 m";
+    m_pxPlayer->SetPosition(Tevra_Vector_3(5.0f, -1.0f, 5.0f));
+    Search(1, xKnifed.GetGuid());
+    EXPECT_EQ(s_xSearches, (std::vector<std::pair<Tevra_Guid, Tevra_Guid>>{{PLAYER_GUID, xKnifed.GetGuid()}}));
+    EXPECT_EQ(xReports.Count(), 5u);
+    // Searched once, it offers no more.
+    xKnifed.ClearScanMark();
+    Search(1, xKnifed.GetGuid());
+    EXPECT_EQ(s_xSearches.size(), 1u);
+    GLYNT_ServerEntity_NPC::SetSearchHandler(nullptr);
 }

@@ -621,6 +621,11 @@ bool GLYNT_ServerEntity_NPC::HandleMessage(Tevra_Message* pxMessage)
         HandleVoiceCommand(rxMessage);
         return true;
     }
+    if (rxMessage.GetMessageId() == GLYNT_MSG_USE_REQUEST)
+    {
+        HandleSearchRequest(rxMessage);
+        return true;
+    }
     if (HandleScriptMessage(rxMessage))
         return true;
     return GLYNT_ServerEntity_Human::HandleMessage(pxMessage);
@@ -719,6 +724,58 @@ bool GLYNT_ServerEntity_NPC::HandleScriptMessage(const Tevra_Message& rxMessage)
         break;
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ServerEntity_NPC::HandleSearchRequest
+// ---------------------------------------------------------------------------------------------------------------
+namespace
+{
+GLYNT_ServerEntity_NPC::SearchHandler s_pfnNPCSearchHandler = nullptr;
+} // namespace
+
+void GLYNT_ServerEntity_NPC::SetSearchHandler(SearchHandler pfnHandler)
+{
+    s_pfnNPCSearchHandler = pfnHandler;
+}
+
+bool GLYNT_ServerEntity_NPC::CanBeSearched() const
+{
+    return GetHealth() <= 0.0f && GetTeam() == SEARCHABLE_TEAM && (m_uFlags & FLAG_KNIFED) != 0 && !IsDestroyPending();
+}
+
+void GLYNT_ServerEntity_NPC::HandleSearchRequest(const Tevra_Message& rxMessage)
+{
+    const Tevra_Guid uUser = rxMessage.GetFrom();
+    if (!Tevra_Network_SenderCheck::IsSenderPlayer(rxMessage, uUser))
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "a client searches a body only as its own player");
+        return;
+    }
+    if (rxMessage.GetDataSize() != 0)
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "unexpected message size");
+        return;
+    }
+    if (!CanBeSearched())
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "search of a body that offers none");
+        return;
+    }
+    const GLYNT_ServerEntity_PhysicalObject* pxUser = GLYNT_ServerEntity_PhysicalObject::FindEntity(uUser);
+    if (!pxUser || pxUser->GetClassification() != GLYNTEntityClass_Player)
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "search request from no player");
+        return;
+    }
+    if ((pxUser->GetPosition() - Tevra_ServerEntity_PhysicalObject::GetPosition()).MagnitudeSquared() >=
+        SEARCH_REACH * SEARCH_REACH)
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "search request beyond reach");
+        return;
+    }
+    if (s_pfnNPCSearchHandler)
+        s_pfnNPCSearchHandler(uUser, GetGuid());
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -110,6 +110,17 @@ public:
     static Tevra_Entity_Server* CreateFromChunk(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord);
     static GLYNT_ServerEntity_NPC* FindEntity(Tevra_Guid uGuid);
 
+    // A player's search of a body (GLYNT_MSG_USE_REQUEST From the player): only a machine's own player, within
+    // 3 m, at a militiaman killed by a knife (the kill that leaves his papers to find) and not searched yet; what
+    // else comes is refused with a report. The handler starts the player's scan; the start-up installs it (none:
+    // nothing starts). A finished scan clears the mark.
+    static constexpr f32 SEARCH_REACH = 3.0f;
+    static constexpr s32 SEARCHABLE_TEAM = 2;
+    using SearchHandler = bool (*)(Tevra_Guid uPlayer, Tevra_Guid uNPC);
+    static void SetSearchHandler(SearchHandler pfnHandler);
+    bool CanBeSearched() const;
+    void ClearScanMark() { m_uFlags &= ~FLAG_KNIFED; }
+
     // A fresh AI inventory, and with a weapon a fresh server inventory with that weapon, its rounds and five
     // single items.
     void CreateInventories(bool bWithWeapon, s32 iWeapon);
@@ -214,6 +225,7 @@ private:
     bool IsProtected() const { return IsProtectedState(GetActionState()); }
     void SetBusyState(u32 uState, f32 fSeconds);
     void HandleVoiceCommand(const Tevra_Message& rxMessage);
+    void HandleSearchRequest(const Tevra_Message& rxMessage);
     bool HandleScriptMessage(const Tevra_Message& rxMessage);
     // The start point of the scripted-scene widget the AI runs now, when it is one.
     bool GetCurrentStartPoint(GLYNT_StartPointInfo& rxInfo, Tevra_Guid& ruStartPoint) const;
