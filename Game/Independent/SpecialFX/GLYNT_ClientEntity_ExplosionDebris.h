@@ -51,6 +51,7 @@ public:
     f32 GetLifeTime() const { return m_fLifeTime; }
     f32 GetScale() const { return m_fScale; }
     u32 GetTrailEffect() const { return m_uTrailEffect; }
+    Tevra_EntityShape& GetEntityShape() { return m_xShape; }
 
     // The shared clatter cool-down (seconds; a sound may play once it is below 0).
     static f32 GetSoundCoolDown();

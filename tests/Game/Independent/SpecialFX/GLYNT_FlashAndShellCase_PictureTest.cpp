@@ -8,12 +8,14 @@
 
 #include "Game/Independent/Entity/Actor/GLYNT_ClientEntity_Actor.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Info.h"
+#include "Game/Independent/SpecialFX/GLYNT_ClientEntity_ExplosionDebris.h"
 #include "Game/Independent/SpecialFX/GLYNT_ShellCase.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Random.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -177,6 +179,44 @@ TEST_F(GLYNT_FlashAndShellCase_PictureTest, FlashesAndFlyingCasesMatchTheirRefer
 
     pxAcross.reset();
     pxTowards.reset();
+}
+
+// Blast debris 4 m ahead a quarter second after the blast: four chunks of the demo's rubble thrown up from a point
+// on the floor, most still tumbling in the air.
+TEST_F(GLYNT_FlashAndShellCase_PictureTest, FlyingBlastDebrisMatchesItsReference)
+{
+    TempCurrentDirectory xFolder;
+    LoadDemoProps(xFolder.Path().string());
+    ASSERT_NE(Tevra_Shapes::FindShape(GLYNT_ClientEntity_ExplosionDebris::SHAPE_HASH), nullptr);
+    Tevra_Random::Reset();
+    std::vector<GLYNT_ClientEntity_ExplosionDebris*> xPieces;
+    for (u32 u = 0; u < 4; ++u)
+    {
+        xPieces.push_back(
+            GLYNT_ClientEntity_ExplosionDebris::Spawn(Tevra_Vector_3(0.0f, -0.1f, 4.0f), 4.0f, 6.0f, 0.3f, 0.5f));
+        ASSERT_NE(xPieces.back(), nullptr);
+    }
+    for (u32 uFrame = 0; uFrame < 8; ++uFrame)
+    {
+        Frame();
+        Tevra_Entity_System::Update();
+    }
+    u32 uInTheAir = 0;
+    for (GLYNT_ClientEntity_ExplosionDebris* pxPiece : xPieces)
+    {
+        uInTheAir += pxPiece->GetPiecePosition().y < -0.5f ? 1u : 0u;
+        pxPiece->GetEntityShape().SetLook(Tevra_ShapeInstance::FLAG_IGNORE_MODULES, 0);
+    }
+    EXPECT_GE(uInTheAir, 2u);
+    Tevra_Render::BeginFrame();
+    Tevra_Platform_Render::ClearBuffers();
+    Tevra_Direct3D::D3DDevice->Clear(true, true, true, 0xFF8090A0, 1.0f, 0);
+    Tevra_Entity_System::RenderEntities();
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    // 40 pixels: the chunks draw several hundred.
+    EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "Game/Independent/SpecialFX/Pictures/debris_flight.png",
+                                                 {8, 40.0 / (PICTURE_WIDTH * PICTURE_HEIGHT)}));
 }
 
 // A case tumbles about the axis its port gives it, flies, drops onto the floor, lies there and fades in its last
