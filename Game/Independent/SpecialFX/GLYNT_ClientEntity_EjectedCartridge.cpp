@@ -14,10 +14,13 @@ namespace
 f32 s_fCartridgeSoundCoolDown = 1.0f;
 u32 s_uCartridgeCoolDownFrame = ~0u;
 u32 s_uNumCartridgeTinks = 0;
+// The cases tumble by a stream of their own: however many fly and bounce, the numbers the rest of the game draws
+// (the soldiers' choices among them) stay as they were.
+Tevra_RandomStream s_xCartridgeRandom(0x5EC0CA5Eu);
 
 f32 CartridgeRandomUnit()
 {
-    return Tevra_Random::ToUnitFloat(Tevra_Random::Next());
+    return Tevra_Random::ToUnitFloat(s_xCartridgeRandom.Next());
 }
 } // namespace
 
@@ -116,7 +119,7 @@ void GLYNT_ClientEntity_EjectedCartridge::OnBounce()
     }
     if (s_fCartridgeSoundCoolDown < 0.0f)
     {
-        const s32 iSound = FIRST_SOUND + static_cast<s32>(Tevra_Random::Next() % NUM_SOUNDS);
+        const s32 iSound = FIRST_SOUND + static_cast<s32>(s_xCartridgeRandom.Next() % NUM_SOUNDS);
         if (Tevra_Sound_System::IsInitialised())
             Tevra_Sound_System::PlayOneShotSound3D(iSound, &m_xPosition, -1.0f, -1.0f, 1.0f, 1.0f);
         s_fCartridgeSoundCoolDown = 1.0f + 2.0f * CartridgeRandomUnit();
@@ -143,4 +146,9 @@ void GLYNT_ClientEntity_EjectedCartridge::SetSoundCoolDown(f32 fSeconds)
 u32 GLYNT_ClientEntity_EjectedCartridge::GetNumTinks()
 {
     return s_uNumCartridgeTinks;
+}
+
+void GLYNT_ClientEntity_EjectedCartridge::SeedTumbles(u32 uSeed)
+{
+    s_xCartridgeRandom.Seed(uSeed);
 }

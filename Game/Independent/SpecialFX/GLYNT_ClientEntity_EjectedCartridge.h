@@ -50,6 +50,8 @@ public:
 
     static f32 GetSoundCoolDown();
     static void SetSoundCoolDown(f32 fSeconds);
+    // The cases' own random stream from a seed (a run or a picture that must repeat).
+    static void SeedTumbles(u32 uSeed);
     // Tinks started since program start (one per cool-down).
     static u32 GetNumTinks();
 

@@ -145,9 +145,9 @@ TEST_F(GLYNT_FlashAndShellCase_PictureTest, FlashesAndFlyingCasesMatchTheirRefer
     std::unique_ptr<Rifleman> pxTowards(
         Rifleman::Make(200001, Tevra_Vector_3(0.7f, -1.8f, 2.2f), Tevra_Vector_3(-0.5f, 0.15f, -1.0f)));
 
-    // Three cases thrown to the right from a port just below and right of the view, 0.1 s apart, tumbling by the
-    // main stream's numbers from its start.
-    Tevra_Random::Reset();
+    // Three cases thrown to the right from a port just below and right of the view, 0.1 s apart, tumbling by their
+    // stream's numbers from a fixed seed.
+    GLYNT_ClientEntity_EjectedCartridge::SeedTumbles(1);
     Tevra_Matrix xPort;
     xPort.FromDirection(Tevra_Vector_3(0.0f, 0.0f, 1.0f));
     std::vector<GLYNT_ShellCase*> xCases;
