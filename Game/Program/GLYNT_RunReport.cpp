@@ -76,6 +76,8 @@
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ClientEntity_NPC.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Program/GLYNT_RunNPC.h"
+#include "Game/Independent/SpecialFX/GLYNT_ClientEntity_ExplosionDebris.h"
+#include "Independent/SpecialFX/Tevra_Shard_System.h"
 #include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 
 #include <algorithm>
@@ -945,6 +947,11 @@ void GLYNT_RunReport::Print(u32 uFrame)
     Tevra_PlatformLogfile::DebugPrintf("Run report %u shots: flashes %u tracers %u\n", uFrame,
                                        GLYNT_Weapon_Fire_Effect::GetActorShotsShown(),
                                        GLYNT_Game_Firing_World::GetTracersMade());
+    // The local debris of blasts and the shards of smashed glass alive now, and the debris clatters so far.
+    Tevra_PlatformLogfile::DebugPrintf("Run report %u debris: pieces %u clatters %u shards %d effects %u\n", uFrame,
+                                       GLYNT_ClientEntity_ExplosionDebris::GetNumPieces(),
+                                       GLYNT_ClientEntity_ExplosionDebris::GetNumClatters(),
+                                       Tevra_Shard_System::GetNumActiveShards(), Tevra_Shard_System::GetNumEffects());
     // What the vegetation has drawn since the start: copies of tree levels and their batches, imposter draws,
     // grass blades generated and the ground cover's draws.
     u64 uTrees = 0, uBatches = 0, uImposters = 0, uBlades = 0, uGrassDraws = 0;

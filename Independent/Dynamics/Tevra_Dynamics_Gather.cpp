@@ -226,6 +226,12 @@ void Tevra_DynamicsState::NoteCandidateOverflow()
 void Tevra_Dynamics_System::EmptyCandidates()
 {
     s_uNumCollisionPolys = 0;
+    ++s_uCandidateRefills;
+}
+
+u32 Tevra_Dynamics_System::GetCandidateRefills()
+{
+    return s_uCandidateRefills;
 }
 
 void Tevra_Dynamics_System::SetQueryBox(const Tevra_BoundingBox& xBox)

@@ -18,6 +18,7 @@ extern Tevra_MempoolFactory_Template<Tevra_DynamicBlock_ExternalControl>* s_pxEx
 
 extern Tevra_CollisionPolygon* s_pxCollisionPolysArray;
 extern u32 s_uNumCollisionPolys;
+extern u32 s_uCandidateRefills;
 extern Tevra_CollisionPolygon* s_pxInterferencePolygons;
 extern u32 s_uNumInterferencePolygons;
 extern Tevra_BoundingBox s_xQueryBox;

@@ -20,6 +20,7 @@ Tevra_MempoolFactory_Template<Tevra_DynamicBlock_ExternalControl>* s_pxExternalP
 
 Tevra_CollisionPolygon* s_pxCollisionPolysArray = nullptr;
 u32 s_uNumCollisionPolys = 0;
+u32 s_uCandidateRefills = 0;
 Tevra_CollisionPolygon* s_pxInterferencePolygons = nullptr;
 u32 s_uNumInterferencePolygons = 0;
 Tevra_BoundingBox s_xQueryBox;
@@ -308,6 +309,7 @@ void Tevra_Dynamics_System::Init()
     DestroyPools();
     CreatePools();
     s_uNumCollisionPolys = 0;
+    ++s_uCandidateRefills;
     s_uNumInterferencePolygons = 0;
     s_bInitialised = true;
 }
@@ -339,6 +341,7 @@ void Tevra_Dynamics_System::Shutdown()
     TEVRA_DELETE_ARRAY(s_pxCollisionPolysArray);
     TEVRA_DELETE_ARRAY(s_pxInterferencePolygons);
     s_uNumCollisionPolys = 0;
+    ++s_uCandidateRefills;
     s_uNumInterferencePolygons = 0;
     s_bInitialised = false;
 }

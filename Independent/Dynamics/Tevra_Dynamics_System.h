@@ -130,6 +130,8 @@ public:
     static u32 GetNumberInExternalList();
 
     static void EmptyCandidates();
+    // Counts every emptying of the candidates, so that a cache of them can tell a refill of the same size.
+    static u32 GetCandidateRefills();
     static void SetQueryBox(const Tevra_BoundingBox& xBox);
     static const Tevra_BoundingBox& GetQueryBox();
     static void SetCurrentObject(Tevra_Dynamic_Object* pxBlock);

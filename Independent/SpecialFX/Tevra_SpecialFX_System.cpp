@@ -7,6 +7,7 @@
 #include "Independent/SpecialFX/Tevra_Beam_System.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
 #include "Independent/SpecialFX/Tevra_Corona_System.h"
+#include "Independent/SpecialFX/Tevra_Shard_System.h"
 #include "Independent/SpecialFX/Tevra_FSFX.h"
 #include "Independent/SpecialFX/Tevra_FullScreenSFX_System.h"
 #include "Independent/SpecialFX/Tevra_Skybox.h"
@@ -96,7 +97,7 @@ void RenderCameraRelativeParticles()
 // order with one line there.
 constexpr Step s_axInitialise[] = {
     {"Tevra_SpecialFX_System::BuildUnitSphere", &Tevra_SpecialFX_System::BuildUnitSphere},
-    // Tevra_Shard_System::Initialise
+    {"Tevra_Shard_System::Initialise", &Tevra_Shard_System::Initialise},
     {"Tevra_Decal_System::Initialise", &Tevra_Decal_System::Initialise},
     {"Tevra_3dDecal_System::Initialise", &Tevra_3dDecal_System::Initialise},
     {"Tevra_Corona_System::Initialise", &Tevra_Corona_System::Initialise},
@@ -126,7 +127,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_Corona_System::Shutdown", &Tevra_Corona_System::Shutdown},
     {"Tevra_Decal_System::Shutdown", &Tevra_Decal_System::Shutdown},
     {"Tevra_3dDecal_System::Shutdown", &Tevra_3dDecal_System::Shutdown},
-    // Tevra_Shard_System::Shutdown
+    {"Tevra_Shard_System::Shutdown", &Tevra_Shard_System::Shutdown},
     {"Tevra_PFX_System::Shutdown", &Tevra_PFX_System::Shutdown},
 };
 
@@ -142,13 +143,13 @@ constexpr Step s_axReset[] = {
     {"Tevra_Corona_System::ResetLevel", &Tevra_Corona_System::ResetLevel},
     {"Tevra_Decal_System::ResetLevel", &Tevra_Decal_System::ResetLevel},
     {"Tevra_3dDecal_System::ResetLevel", &Tevra_3dDecal_System::ResetLevel},
-    // Tevra_Shard_System::ResetLevel
+    {"Tevra_Shard_System::ResetLevel", &Tevra_Shard_System::ResetLevel},
     {"Tevra_PFX_System::ResetLevel", &Tevra_PFX_System::ResetLevel},
     {"Tevra_Water::Reset", &Tevra_Water::Reset},
 };
 
 constexpr Step s_axUpdate[] = {
-    // Tevra_Shard_System::Update
+    {"Tevra_Shard_System::Update", &Tevra_Shard_System::Update},
     // the weather's update hook
     {"Tevra_Beam_System::Update", &Tevra_Beam_System::Update},
     {"Tevra_3dDecal_System::Update", &Tevra_3dDecal_System::Update},
@@ -163,7 +164,7 @@ constexpr Step s_axUpdate[] = {
 // The passes drawn over the world once its entities, decals and shadows are in.
 constexpr Step s_axRenderPostEffects[] = {
     {"Tevra_Platform_SFX::Render", &Tevra_Platform_SFX::Render},
-    // Tevra_Shard_System::Render
+    {"Tevra_Shard_System::Render", &Tevra_Shard_System::Render},
     {"Tevra_Water::Render", &RenderWater},
     {"Tevra_Corona_System::Render", &Tevra_Corona_System::Render},
     {"Tevra_Beam_System::Render", &Tevra_Beam_System::Render},

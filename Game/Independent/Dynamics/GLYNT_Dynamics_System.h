@@ -2,13 +2,21 @@
 // GLYNT_Dynamics_System: the game's word on when a ragdoll may start, and the direction in which a point leaves a
 // vehicle's box (and an actor inside a vehicle's reach is moved out of it). Axes as in the dynamics world: y down.
 //
+// The vehicle contacts: the dynamics world's candidate polygons double as a cache of one vehicle's polygons (its
+// own, those of the actors and vehicles seated on it, and of the players riding it), valid until anything else
+// empties the candidates; an actor that a vehicle overlaps or puts down is moved to the nearest place clear of them.
+//
 // A static system: Update is empty. Main thread only.
 
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 
+#include "Independent/Core/Tevra_Guid.h"
+
+class GLYNT_VehicleContactWorld;
 class Tevra_BoundingBox;
 class Tevra_Dynamic_Object;
+struct Tevra_CollisionPolygon;
 
 class GLYNT_Dynamics_System
 {
@@ -34,4 +42,35 @@ public:
     // a second: the new position, and true. False for a missing block (reported) or an actor out of reach.
     static bool PushActorAwayFromVehicle(Tevra_Vector_3& rxPosition, const Tevra_Dynamic_Object* pxActor,
                                          const Tevra_Dynamic_Object* pxVehicle, f32 fTimeStep);
+
+    // ---- Vehicle contacts ----------------------------------------------------------------------------------------
+    static constexpr u32 uGLYNT_VEHICLE_MAX_NUM_PLAYERS = 8;
+    // Vehicles seated on one another, the first included, that one gathering visits at most.
+    static constexpr u32 MAX_VEHICLES_GATHERED = 16;
+
+    // The world the contacts ask about seats and players (null: none; nothing seated, no players).
+    static void SetVehicleContactWorld(const GLYNT_VehicleContactWorld* pxWorld);
+    static void ClearCollisionResult();
+    // Clears the cache when the block is one of the listed players'.
+    static void ForgetPlayer(s32 iBlockID);
+    static bool IsVehicleCacheValid();
+    static u32 GetNumPlayerHandles();
+    // Unless the cache still holds them: the vehicle's polygons, those of the NPCs and vehicles seated on it (each
+    // vehicle once, however the seats name one another) and of the players riding any of them, the actor's block
+    // left out. The candidate count.
+    static u32 GatherVehiclePolygons(const Tevra_Dynamic_Object* pxVehicle, Tevra_Guid uVehicle, s32 iActorBlockID);
+
+    // The box moved by the offset against the polygon ("NULL polygon pointer" when it is missing).
+    static bool BoxTouchesPolygon(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xOffset,
+                                  const Tevra_CollisionPolygon* pxPolygon);
+    // The box moved by the offset against the polygon (when given), then against every candidate.
+    static bool BoxTouchesPolygons(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xOffset,
+                                   const Tevra_CollisionPolygon* pxPolygon);
+    // The first candidate the box touches; null none.
+    static const Tevra_CollisionPolygon* FirstTouchingPolygon(const Tevra_BoundingBox& xBox);
+    // Moves the actor's position (in and out) to where its box is clear of the vehicle's gathered polygons: small
+    // steps up and aside first, then along the touching polygon's normal; a standing actor that cannot be freed
+    // tries again as a crouched one. False without the blocks or the actor's shape, or when no place is found.
+    static bool FreeActorFromVehicle(Tevra_Vector_3& rxPosition, Tevra_Dynamic_Object* pxActor,
+                                     const Tevra_Dynamic_Object* pxVehicle, Tevra_Guid uVehicle);
 };

@@ -5,9 +5,9 @@
 
 GLYNT_ShellCase::GLYNT_ShellCase(const Tevra_Matrix& xOrientation, const Tevra_Vector_3& xPosition,
                                  const Tevra_Vector_3& xVelocity, Tevra_Guid uPlayer, u32 uKind)
-    : Tevra_ClientEntity_EphemeralShape(uKind, xPosition, xOrientation, xVelocity, 0.0f, LIFETIME), m_uPlayer(uPlayer)
+    : GLYNT_ClientEntity_EjectedCartridge(xOrientation, xPosition, xVelocity, 0, uKind), m_uPlayer(uPlayer)
 {
-    SetSpin(xOrientation.Transform(Tevra_Vector_3(2.0f, -1.0f, -1.0f)) + xVelocity);
+    SetVelocity(xVelocity);
 }
 
 GLYNT_ShellCase* GLYNT_ShellCase::Eject(const Tevra_Matrix& xOrientation, const Tevra_Vector_3& xPosition,

@@ -1,20 +1,15 @@
 #pragma once
-// GLYNT_ShellCase: a spent cartridge case thrown out of a weapon's ejection port. It lives on this machine alone
-// (no server half, no traffic): it flies from the port with the speed it was given, tumbles about the axis its
-// ejection gives it (the port's orientation applied to (2, -1, -1), plus its starting velocity), falls, bounces
-// off the level, comes to rest and fades in its last second; then it goes by itself.
-//
-// The first-person weapon view ejects one for each shot of a weapon that throws cases; the case's kind is the
-// hash of its model's shape.
+// GLYNT_ShellCase: the spent case the first-person weapon view throws out of its ejection port for each shot of a
+// weapon that throws cases. It is an ejected cartridge (it flies, tumbles, tinks, lies and goes as every case does)
+// whose flight the weapon view works out itself: it leaves with the velocity given. The case's kind is the hash of
+// its model's shape.
 
+#include "Game/Independent/SpecialFX/GLYNT_ClientEntity_EjectedCartridge.h"
 #include "Independent/Core/Tevra_Guid.h"
-#include "Independent/Entity/Tevra_ClientEntity_EphemeralShape.h"
 
-class GLYNT_ShellCase : public Tevra_ClientEntity_EphemeralShape
+class GLYNT_ShellCase : public GLYNT_ClientEntity_EjectedCartridge
 {
 public:
-    static constexpr f32 LIFETIME = 3.0f;
-
     GLYNT_ShellCase(const Tevra_Matrix& xOrientation, const Tevra_Vector_3& xPosition, const Tevra_Vector_3& xVelocity,
                     Tevra_Guid uPlayer, u32 uKind);
 

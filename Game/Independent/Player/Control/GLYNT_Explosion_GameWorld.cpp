@@ -8,6 +8,7 @@
 #include "Game/Independent/Damage/GLYNT_ExplosionType.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Explosion.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPBombSite.h"
+#include "Game/Independent/SpecialFX/GLYNT_ClientEntity_ExplosionDebris.h"
 #include "Independent/Network/Tevra_Network.h"
 
 u32 GLYNT_Explosion_GameWorld::GetNumLocalPlayers() const
@@ -69,4 +70,10 @@ static_assert(GLYNT_MPBombSite::EXPLOSION_BAZOOKA_SHELL == GLYNT_EXPLOSION_BAZOO
 void GLYNT_Explosion_GameWorld::OnObjectDamaged(Tevra_Guid uObject, const GLYNT_DamageRecord& xRecord)
 {
     GLYNT_ServerEntity_MPBombSite::OnExplosionDamage(uObject, xRecord);
+}
+
+void GLYNT_Explosion_GameWorld::SpawnFragment(const Tevra_Vector_3& xPosition, f32 fA, f32 fB, f32 fC, f32 fD,
+                                              u32 /*uFlags*/)
+{
+    GLYNT_ClientEntity_ExplosionDebris::Spawn(xPosition, fA, fB, fC, fD);
 }

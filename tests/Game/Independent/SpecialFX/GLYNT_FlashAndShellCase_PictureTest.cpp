@@ -8,12 +8,15 @@
 
 #include "Game/Independent/Entity/Actor/GLYNT_ClientEntity_Actor.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Info.h"
+#include "Game/Independent/SpecialFX/GLYNT_ClientEntity_EjectedCartridge.h"
+#include "Game/Independent/SpecialFX/GLYNT_ClientEntity_ExplosionDebris.h"
 #include "Game/Independent/SpecialFX/GLYNT_ShellCase.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Random.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -142,7 +145,9 @@ TEST_F(GLYNT_FlashAndShellCase_PictureTest, FlashesAndFlyingCasesMatchTheirRefer
     std::unique_ptr<Rifleman> pxTowards(
         Rifleman::Make(200001, Tevra_Vector_3(0.7f, -1.8f, 2.2f), Tevra_Vector_3(-0.5f, 0.15f, -1.0f)));
 
-    // Three cases thrown to the right from a port just below and right of the view, 0.1 s apart.
+    // Three cases thrown to the right from a port just below and right of the view, 0.1 s apart, tumbling by their
+    // stream's numbers from a fixed seed.
+    GLYNT_ClientEntity_EjectedCartridge::SeedTumbles(1);
     Tevra_Matrix xPort;
     xPort.FromDirection(Tevra_Vector_3(0.0f, 0.0f, 1.0f));
     std::vector<GLYNT_ShellCase*> xCases;
@@ -179,49 +184,98 @@ TEST_F(GLYNT_FlashAndShellCase_PictureTest, FlashesAndFlyingCasesMatchTheirRefer
     pxTowards.reset();
 }
 
-// A case tumbles about the axis its port gives it, flies, drops onto the floor, lies there and fades in its last
-// second, and is gone after three. None is made of kind 0.
-TEST_F(GLYNT_FlashAndShellCase_PictureTest, ACaseTumblesFallsComesToRestAndGoes)
+// Blast debris 4 m ahead a quarter second after the blast: four chunks of the demo's rubble thrown up from a point
+// on the floor, most still tumbling in the air.
+TEST_F(GLYNT_FlashAndShellCase_PictureTest, FlyingBlastDebrisMatchesItsReference)
+{
+    TempCurrentDirectory xFolder;
+    LoadDemoProps(xFolder.Path().string());
+    ASSERT_NE(Tevra_Shapes::FindShape(GLYNT_ClientEntity_ExplosionDebris::SHAPE_HASH), nullptr);
+    Tevra_Random::Reset();
+    std::vector<GLYNT_ClientEntity_ExplosionDebris*> xPieces;
+    for (u32 u = 0; u < 4; ++u)
+    {
+        xPieces.push_back(
+            GLYNT_ClientEntity_ExplosionDebris::Spawn(Tevra_Vector_3(0.0f, -0.1f, 4.0f), 4.0f, 6.0f, 0.3f, 0.5f));
+        ASSERT_NE(xPieces.back(), nullptr);
+    }
+    for (u32 uFrame = 0; uFrame < 8; ++uFrame)
+    {
+        Frame();
+        Tevra_Entity_System::Update();
+    }
+    u32 uInTheAir = 0;
+    for (GLYNT_ClientEntity_ExplosionDebris* pxPiece : xPieces)
+    {
+        uInTheAir += pxPiece->GetPiecePosition().y < -0.5f ? 1u : 0u;
+        pxPiece->GetEntityShape().SetLook(Tevra_ShapeInstance::FLAG_IGNORE_MODULES, 0);
+    }
+    EXPECT_GE(uInTheAir, 2u);
+    Tevra_Render::BeginFrame();
+    Tevra_Platform_Render::ClearBuffers();
+    Tevra_Direct3D::D3DDevice->Clear(true, true, true, 0xFF8090A0, 1.0f, 0);
+    Tevra_Entity_System::RenderEntities();
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    // 40 pixels: the chunks draw several hundred.
+    EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "Game/Independent/SpecialFX/Pictures/debris_flight.png",
+                                                 {8, 40.0 / (PICTURE_WIDTH * PICTURE_HEIGHT)}));
+}
+
+// A case leaves with the velocity its maker gives it, flies, drops onto the floor and lies there (a case thrown from
+// a port instead gets the port's kick on top of the carrier's velocity), and is gone after 5 s. Cases landing
+// together tink once. None is made of kind 0.
+TEST_F(GLYNT_FlashAndShellCase_PictureTest, ACaseFliesLandsLiesStillAndGoes)
 {
     EXPECT_EQ(GLYNT_ShellCase::Eject(Tevra_Matrix(), Tevra_Vector_3(0.0f, -1.5f, 1.0f), Tevra_Vector_3(), 1000, 0),
               nullptr);
-
     Tevra_Matrix xPort;
     xPort.FromDirection(Tevra_Vector_3(1.0f, 0.0f, 0.0f));
+    const Tevra_Vector_3 xCarrier(0.5f, 0.0f, 0.0f);
+    GLYNT_ClientEntity_EjectedCartridge* pxThrown =
+        GLYNT_ClientEntity_EjectedCartridge::Eject(xPort, Tevra_Vector_3(), xCarrier, 0, Tevra_HashName("ShellCase"));
+    ASSERT_NE(pxThrown, nullptr);
+    EXPECT_NEAR((pxThrown->GetVelocity() - (xPort.Transform(Tevra_Vector_3(-2.4f, -3.7f, 0.0f)) + xCarrier)).Magnitude(),
+                0.0f, 1e-5f);
+    pxThrown->Destroy();
+
     const Tevra_Vector_3 xVelocity(1.0f, -2.0f, 0.5f);
-    GLYNT_ShellCase* pxCase =
-        GLYNT_ShellCase::Eject(xPort, Tevra_Vector_3(0.0f, -1.5f, 1.0f), xVelocity, 1000, Tevra_HashName("ShellCase"));
-    ASSERT_NE(pxCase, nullptr);
-    EXPECT_EQ(pxCase->GetPlayer(), 1000u);
-    const Tevra_Vector_3 xSpin = xPort.Transform(Tevra_Vector_3(2.0f, -1.0f, -1.0f)) + xVelocity;
-    EXPECT_NEAR((pxCase->GetSpin() - xSpin).Magnitude(), 0.0f, 1e-5f);
+    GLYNT_ClientEntity_EjectedCartridge::SetSoundCoolDown(-1.0f);
+    const u32 uTinks = GLYNT_ClientEntity_EjectedCartridge::GetNumTinks();
+    GLYNT_ShellCase* apxCases[2];
+    for (GLYNT_ShellCase*& rpxCase : apxCases)
+    {
+        rpxCase = GLYNT_ShellCase::Eject(xPort, Tevra_Vector_3(0.0f, -1.5f, 1.0f), xVelocity, 1000,
+                                         Tevra_HashName("ShellCase"));
+        ASSERT_NE(rpxCase, nullptr);
+        EXPECT_EQ(rpxCase->GetPlayer(), 1000u);
+        EXPECT_NEAR((rpxCase->GetVelocity() - xVelocity).Magnitude(), 0.0f, 1e-6f);
+    }
+    GLYNT_ShellCase* pxCase = apxCases[0];
 
     f32 fHighest = pxCase->GetPiecePosition().y;
-    u32 uFrames = 0;
-    while (pxCase->IsMoving() && uFrames < 90)
+    f32 fLived = 0.0f;
+    while (pxCase->GetVelocity().MagnitudeSquared() > 0.0f && fLived < 3.0f)
     {
         Frame();
         Tevra_Entity_System::Update();
         fHighest = std::min(fHighest, pxCase->GetPiecePosition().y);
-        ++uFrames;
+        fLived += FRAME_TIME;
     }
     EXPECT_LT(fHighest, -1.6f) << "thrown upwards first (y points down)";
-    ASSERT_FALSE(pxCase->IsMoving()) << "at rest within three seconds";
+    EXPECT_LT(fLived, 3.0f) << "lying still within three seconds";
     EXPECT_NEAR(pxCase->GetPiecePosition().y, 0.0f, 0.05f) << "on the floor";
     EXPECT_GT(pxCase->GetPiecePosition().x, 0.2f) << "away to the side it was thrown";
+    EXPECT_EQ(GLYNT_ClientEntity_EjectedCartridge::GetNumTinks(), uTinks + 1) << "two cases landing together tink once";
 
-    // Its last second fades; then the entity system lets it go (and frees it).
     const u32 uEntities = Tevra_Entity_System::GetNumberOfClientEntities();
-    f32 fLived = static_cast<f32>(uFrames) * FRAME_TIME;
-    f32 fFirstFade = 0.0f;
-    while (Tevra_Entity_System::GetNumberOfClientEntities() == uEntities && fLived < 5.0f)
+    const Tevra_Vector_3 xLying = pxCase->GetPiecePosition();
+    while (Tevra_Entity_System::GetNumberOfClientEntities() == uEntities && fLived < 6.0f)
     {
-        if (fFirstFade == 0.0f && pxCase->GetTransparency() < 1.0f)
-            fFirstFade = fLived;
+        EXPECT_LT((pxCase->GetPiecePosition() - xLying).Magnitude(), 1e-3f) << "lies where it landed";
         Frame();
         Tevra_Entity_System::Update();
         fLived += FRAME_TIME;
     }
-    EXPECT_NEAR(fLived, GLYNT_ShellCase::LIFETIME, 2.0f * FRAME_TIME) << "gone after its three seconds";
-    EXPECT_NEAR(fFirstFade, GLYNT_ShellCase::LIFETIME - 1.0f, 2.0f * FRAME_TIME) << "fading in its last second";
+    EXPECT_NEAR(fLived, GLYNT_ClientEntity_EjectedCartridge::LIFETIME, 2.0f * FRAME_TIME) << "gone after five seconds";
 }

@@ -9,7 +9,7 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
-#include "Game/Independent/SpecialFX/GLYNT_ShellCase.h"
+#include "Game/Independent/SpecialFX/GLYNT_ClientEntity_EjectedCartridge.h"
 #include "Independent/Animation/Tevra_AnimTable.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Core/Tevra_HashName.h"
@@ -269,13 +269,13 @@ void GLYNT_ClientEntity_Human::EjectShellCase(s32 iWeaponType)
     const u32 uPort = GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_EJECTION_POINT);
     if (!m_pxBody->GetMarkerPoint(uPort, xPort, xOrientation, true))
         return;
-    // Thrown out to the side and down (y points down), spread a little by the secondary stream.
+    // The case leaves with the body's velocity spread a little by the secondary stream, plus its own kick.
     const f32 r1 = Tevra_Random::ToUnitFloat(Tevra_Random::NextSecondary());
     const f32 r2 = Tevra_Random::ToUnitFloat(Tevra_Random::NextSecondary());
     const f32 r3 = Tevra_Random::ToUnitFloat(Tevra_Random::NextSecondary());
     const Tevra_Vector_3 xVelocity =
         GetMovementVelocity() + Tevra_Vector_3(r1 - 0.75f, 0.75f + 0.5f * r2, 0.5f * r3 - 0.25f);
-    GLYNT_ShellCase::Eject(xOrientation, xPort, xVelocity, GetGuid(), uCase);
+    GLYNT_ClientEntity_EjectedCartridge::Eject(xOrientation, xPort, xVelocity, 0, uCase);
 }
 
 bool GLYNT_ClientEntity_Human::GetBonePosition(s32 iBone, Tevra_Vector_3* pxPoint)
