@@ -7,6 +7,7 @@
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_ServerEntity_Helicopter.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ServerEntity_WheeledVehicle.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_CreateFromRecord.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
@@ -125,7 +126,8 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     // Vehicles, projectiles, level objects and mission entities.
     {GLYNTEntityClass_WheeledVehicle, "GLYNT_ServerEntity_WheeledVehicle",
      &BuildWithMaker<&GLYNT_ServerEntity_WheeledVehicle::CreateFromChunk>},
-    {GLYNTEntityClass_Helicopter, "GLYNT_ServerEntity_Helicopter", nullptr},
+    {GLYNTEntityClass_Helicopter, "GLYNT_ServerEntity_Helicopter",
+     &BuildWithMaker<&GLYNT_ServerEntity_Helicopter::CreateFromChunk>},
     {GLYNTEntityClass_GunTurret, "GLYNT_ServerEntity_GunTurret",
      &BuildWithMaker<&GLYNT_ServerEntity_GunTurret::CreateFromChunk>},
     {GLYNTEntityClass_Grenade, "GLYNT_ServerEntity_Grenade",

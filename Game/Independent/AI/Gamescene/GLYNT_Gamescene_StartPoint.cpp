@@ -1,4 +1,5 @@
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_ServerEntity_Helicopter.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ServerEntity_WheeledVehicle.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_WheeledVehicleRecords.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
@@ -312,7 +313,7 @@ void GLYNT_Gamescene_StartPoint::Activate()
 
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_Gamescene_StartPoint::CreateActor
-//   NPCs, gun turrets and wheeled vehicles are made here; the other vehicles wait for their classes (reported once
+//   NPCs, gun turrets, wheeled vehicles and helicopters are made here; the other vehicles wait for their classes (reported once
 //   per kind).
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_Gamescene_StartPoint::CreateActor(const GLYNT_Gamescene_SquadManager& rxSquadManager)
@@ -334,6 +335,14 @@ void GLYNT_Gamescene_StartPoint::CreateActor(const GLYNT_Gamescene_SquadManager&
                                                               m_xPosition, m_xOrientation.y,
                                                               static_cast<s32>(m_uSkinOrVehicleType),
                                                               (m_uStartPointFlags & FLAG_OPTION_12) != 0);
+        return;
+    }
+    if (m_eActorType == ACTOR_HELICOPTER)
+    {
+        GLYNT_ServerEntity_Helicopter::CreateAtStartPoint(m_uSpawnedActorGuid, rxSquadManager.GetGuid(), GetGuid(),
+                                                          m_xPosition, m_xOrientation.y,
+                                                          static_cast<s32>(m_uSkinOrVehicleType),
+                                                          (m_uStartPointFlags & FLAG_OPTION_12) != 0);
         return;
     }
     if (m_eActorType != ACTOR_NPC)
@@ -416,6 +425,8 @@ s32 GLYNT_Gamescene_StartPoint::GetActorTeam() const
         return GLYNT_HumanRules::GetSkinTeam(m_uSkinOrVehicleType);
     if (m_eActorType == ACTOR_WHEELED_VEHICLE)
         return GLYNT_WheeledVehicleTypes::GetTeam(static_cast<s32>(m_uSkinOrVehicleType));
+    if (m_eActorType == ACTOR_HELICOPTER)
+        return GLYNT_ServerEntity_Helicopter::GetTeamForType(static_cast<s32>(m_uSkinOrVehicleType));
     return 0;
 }
 
