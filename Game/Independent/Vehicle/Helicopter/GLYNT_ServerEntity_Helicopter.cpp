@@ -191,54 +191,67 @@ bool GLYNT_ServerEntity_Helicopter::IsMovementActive() const
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// GLYNT_ServerEntity_Helicopter::ReactToShells
+// GLYNT_ServerEntity_Helicopter::GetShellPush
 //   A shell within 40 m flying within 22.5 degrees of straight at the helicopter pushes it sideways away from the
-//   shell's line and down (y), with a roll that rights itself in a second push.
+//   shell's line and up, with a roll that rights itself in a second push.
 // ---------------------------------------------------------------------------------------------------------------
-u32 GLYNT_ServerEntity_Helicopter::ReactToShells()
+bool GLYNT_ServerEntity_Helicopter::GetShellPush(const Tevra_Vector_3& xHelicopter, const Tevra_Vector_3& xShell,
+                                                 const Tevra_Vector_3& xShellVelocity, Tevra_Vector_3& rxPush)
+{
+    const Tevra_Vector_3 xTo = xHelicopter - xShell;
+    const f32 fLength = xTo.Magnitude();
+    if (!(fLength < SHELL_RANGE) || fLength <= 0.0f)
+        return false;
+    Tevra_Vector_3 xFlight = xShellVelocity;
+    if (xFlight.Normalise() == 0.0f)
+        return false;
+    const f32 fCosine = xFlight.DotProduct(xTo * (1.0f / fLength));
+    if (!(fCosine > SHELL_CONE_COSINE))
+        return false;
+    const f32 fQ = xHelicopter.x - (xShell.x + xFlight.x * fCosine * fLength);
+    const f32 fO = xHelicopter.z - (xShell.z + xFlight.z * fCosine * fLength);
+    rxPush = Tevra_Vector_3(fQ, -(std::fabs(fO) + std::fabs(fQ) + 0.01f), fO);
+    rxPush.Normalise();
+    return true;
+}
+
+// The lurch rolls towards the side it is pushed to, and a second push rights it.
+void GLYNT_ServerEntity_Helicopter::AddShellPushes(const Tevra_Vector_3& xPush)
 {
     if (!m_pxSelfRighting)
-        return 0;
-    const Tevra_Vector_3 xHere = Tevra_ServerEntity_PhysicalObject::GetPosition();
+        return;
     const Tevra_Matrix& rxOrientation = GetOrientation();
     const Tevra_Vector_3 xSideAxis(rxOrientation.Get(0, 0), rxOrientation.Get(1, 0), rxOrientation.Get(2, 0));
-    const bool bHawk = m_eHelicopterType == 1;
+    const f32 fSide = xPush.DotProduct(xSideAxis);
+    const f32 fSign = fSide > 0.0f ? 1.0f : (fSide < 0.0f ? -1.0f : 0.0f);
+    if (m_eHelicopterType == 1)
+    {
+        m_pxSelfRighting->AddPush(Helicopter_Push(xPush * 80.0f, Tevra_Vector_3(1.0f, 0.0f, 4.0f * fSign), 0.0f, 0.5f));
+        m_pxSelfRighting->AddPush(
+            Helicopter_Push(Tevra_Vector_3(), Tevra_Vector_3(-1.0f, 0.0f, -10.0f * fSign), 0.35f, 0.25f));
+    }
+    else
+    {
+        m_pxSelfRighting->AddPush(Helicopter_Push(xPush * 15.0f, Tevra_Vector_3(0.5f, 0.0f, 2.0f * fSign), 0.0f, 0.75f));
+        m_pxSelfRighting->AddPush(
+            Helicopter_Push(Tevra_Vector_3(), Tevra_Vector_3(-0.5f, 0.0f, -5.0f * fSign), 0.8f, 0.3f));
+    }
+}
+
+u32 GLYNT_ServerEntity_Helicopter::ReactToShells()
+{
+    const Tevra_Vector_3 xHere = Tevra_ServerEntity_PhysicalObject::GetPosition();
     u32 uCounted = 0;
     for (Tevra_HashedList<GLYNT_ServerEntity_Projectile>::Iterator xIt(&GLYNT_ServerEntity_Projectile::GetList(), true);
          !xIt.Done(); xIt.Next())
     {
         const auto* pxShell = dynamic_cast<const GLYNT_ServerEntity_BazookaShell*>(xIt.GetCurrent());
-        if (!pxShell || pxShell->IsDestroyPending())
+        Tevra_Vector_3 xPush;
+        if (!pxShell || pxShell->IsDestroyPending() ||
+            !GetShellPush(xHere, pxShell->Tevra_ServerEntity_PhysicalObject::GetPosition(),
+                          pxShell->GetMeasuredVelocity(), xPush))
             continue;
-        const Tevra_Vector_3 xShell = pxShell->Tevra_ServerEntity_PhysicalObject::GetPosition();
-        Tevra_Vector_3 xTo = xHere - xShell;
-        const f32 fLength = xTo.Magnitude();
-        if (!(fLength < SHELL_RANGE) || fLength <= 0.0f)
-            continue;
-        Tevra_Vector_3 xFlight = pxShell->GetMeasuredVelocity();
-        if (xFlight.Normalise() == 0.0f)
-            continue;
-        const f32 fCosine = xFlight.DotProduct(xTo * (1.0f / fLength));
-        if (!(fCosine > SHELL_CONE_COSINE))
-            continue;
-        const f32 fNearestX = xShell.x + xFlight.x * fCosine * fLength;
-        const f32 fNearestZ = xShell.z + xFlight.z * fCosine * fLength;
-        const f32 fQ = xHere.x - fNearestX;
-        const f32 fO = xHere.z - fNearestZ;
-        Tevra_Vector_3 xPush(fQ, -(std::fabs(fO) + std::fabs(fQ) + 0.01f), fO);
-        xPush.Normalise();
-        const f32 fSide = xPush.DotProduct(xSideAxis);
-        const f32 fSign = fSide > 0.0f ? 1.0f : (fSide < 0.0f ? -1.0f : 0.0f);
-        if (bHawk)
-        {
-            m_pxSelfRighting->AddPush(Helicopter_Push(xPush * 80.0f, Tevra_Vector_3(1.0f, 0.0f, 4.0f * fSign), 0.0f, 0.5f));
-            m_pxSelfRighting->AddPush(Helicopter_Push(Tevra_Vector_3(), Tevra_Vector_3(-1.0f, 0.0f, -10.0f * fSign), 0.35f, 0.25f));
-        }
-        else
-        {
-            m_pxSelfRighting->AddPush(Helicopter_Push(xPush * 15.0f, Tevra_Vector_3(0.5f, 0.0f, 2.0f * fSign), 0.0f, 0.75f));
-            m_pxSelfRighting->AddPush(Helicopter_Push(Tevra_Vector_3(), Tevra_Vector_3(-0.5f, 0.0f, -5.0f * fSign), 0.8f, 0.3f));
-        }
+        AddShellPushes(xPush);
         ++uCounted;
     }
     return uCounted;

@@ -64,8 +64,11 @@ public:
     void SendClientUpdate() override;
 
     void FillUpdate(GLYNT_Helicopter_UpdateData& rxData) const;
-    // The shells flying at the helicopter push it away (two pushes each); answers how many did.
-    u32 ReactToShells();
+    // Whether a shell at a point flying along a velocity is coming at a helicopter at another point (within 40 m,
+    // within 22.5 degrees of straight at it), and if so the unit direction it is pushed in: sideways away from
+    // the shell's line and up (-y).
+    static bool GetShellPush(const Tevra_Vector_3& xHelicopter, const Tevra_Vector_3& xShell,
+                             const Tevra_Vector_3& xShellVelocity, Tevra_Vector_3& rxPush);
 
     s32 GetType() const { return m_eHelicopterType; }
     bool IsEngineOn() const { return m_bEngineOn != 0; }
@@ -76,9 +79,12 @@ public:
 protected:
     // The AI moves the helicopter this frame (its movement exists and the AI runs).
     virtual bool IsMovementActive() const;
+    // The shells flying at the helicopter push it away (two pushes each); answers how many did.
+    virtual u32 ReactToShells();
+    void SetType(s32 iType);
+    void AddShellPushes(const Tevra_Vector_3& xPush);
 
 private:
-    void SetType(s32 iType);
     void SetUpInventory();
 
     GLYNT_Dynamics_SelfRightingMechanism* m_pxSelfRighting = nullptr;
