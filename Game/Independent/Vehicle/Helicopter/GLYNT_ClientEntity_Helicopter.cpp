@@ -26,6 +26,7 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Entity_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,10 +277,13 @@ void GLYNT_ClientEntity_Helicopter::SetEngineSound(bool bOn)
     if (m_bEngineKnown && m_bEngineOn == bOn && m_pxRotorSound->GetCurrentSoundID() == iLoop)
         return;
     const s32 iTransition = GetSoundID(m_eHelicopterType, bOn ? 4 : 2);
-    m_pxRotorSound->ChangeLoopingSound(GetPosition(), iTransition, iLoop, 0.5f, s_afSpoolSeconds[m_eHelicopterType],
-                                       3.5f);
     m_bEngineOn = bOn;
     m_bEngineKnown = true;
+    // A level whose sounds lack the rotor's stays silent.
+    if (!Tevra_Sound_System::IsSoundLoaded(iTransition) || !Tevra_Sound_System::IsSoundLoaded(iLoop))
+        return;
+    m_pxRotorSound->ChangeLoopingSound(GetPosition(), iTransition, iLoop, 0.5f, s_afSpoolSeconds[m_eHelicopterType],
+                                       3.5f);
 }
 
 bool GLYNT_ClientEntity_Helicopter::HandleMessage(Tevra_Message* pxMessage)

@@ -22,7 +22,6 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Startup/Tevra_EngineLinks.h"
-#include "Support/AssertCapture.h"
 #include "Support/FakeNetworkTransport.h"
 #include "Support/InputRefusalCapture.h"
 #include "Support/RemoteReportCapture.h"
@@ -300,8 +299,7 @@ TEST_F(HelicopterTest, TheClientSpoolsTheRotorWithTheEngineAndShowsTheExitPrompt
         HELICOPTER_BIRD, TEVRA_GUID_UNREGISTERED, TEVRA_GUID_UNREGISTERED, Tevra_Vector_3(0.0f, -10.0f, 0.0f), 0.0f, 0,
         false);
     ASSERT_NE(pxBird, nullptr);
-    InputRefusalCapture xRefusals; // the test has no level: no skin
-    AssertCapture xAsserts;        // and no sound system: the rotor's sounds cannot be made
+    InputRefusalCapture xRefusals; // the test has no level: no skin, no sounds
     Tevra_Message* pxCreate = MakeClientMessage(*pxBird, true);
     auto* pxClient =
         dynamic_cast<GLYNT_ClientEntity_Helicopter*>(GLYNT_ClientEntity_Helicopter::CreateFromMessage(pxCreate));
