@@ -19,6 +19,8 @@
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
 #include "Game/Independent/Sound/GLYNT_SoundLoopTransitionHandler.h"
+#include "Game/Independent/Vehicle/Boat/GLYNT_ClientEntity_Boat.h"
+#include "Game/Independent/Vehicle/Boat/GLYNT_ServerEntity_Boat.h"
 #include "Game/Independent/Vehicle/Helicopter/GLYNT_ClientEntity_Helicopter.h"
 #include "Game/Independent/Vehicle/Helicopter/GLYNT_ServerEntity_Helicopter.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ClientEntity_WheeledVehicle.h"
@@ -281,6 +283,27 @@ void PrintVehicles(u32 uFrame)
             static_cast<u32>(pxShown->GetGuid()), xAt.x, xAt.y, xAt.z, pxShown->IsMoving() ? 1 : 0,
             pxRotor ? pxRotor->GetCurrentSoundID() : -1, pxShown->GetGroundDistance(),
             pxShown->GetDustEffect() != 0 ? 1 : 0);
+    }
+    // The boats: the host's type, engine and health, and the animation this machine shows.
+    for (Tevra_HashedList<GLYNT_ServerEntity_Boat>::Iterator xIt(&GLYNT_ServerEntity_Boat::GetList(), true); !xIt.Done();
+         xIt.Next())
+    {
+        const GLYNT_ServerEntity_Boat* pxBoat = xIt.GetCurrent();
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u boat %u: type %d engine %d health %.1f\n", uFrame,
+                                           static_cast<u32>(pxBoat->GetGuid()), pxBoat->GetType(),
+                                           pxBoat->IsEngineOn() ? 1 : 0, pxBoat->GetHealth());
+    }
+    std::vector<GLYNT_ClientEntity_Boat*> xBoats;
+    for (Tevra_HashedList<GLYNT_ClientEntity_Boat>::Iterator xIt(&GLYNT_ClientEntity_Boat::GetList(), true); !xIt.Done();
+         xIt.Next())
+        xBoats.push_back(xIt.GetCurrent());
+    std::sort(xBoats.begin(), xBoats.end(), [](const auto* pxA, const auto* pxB) { return pxA->GetGuid() < pxB->GetGuid(); });
+    for (GLYNT_ClientEntity_Boat* pxShown : xBoats)
+    {
+        const Tevra_Vector_3 xAt = pxShown->GetPosition();
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u boat %u shown: at %.1f %.1f %.1f moving %d animation %s\n",
+                                           uFrame, static_cast<u32>(pxShown->GetGuid()), xAt.x, xAt.y, xAt.z,
+                                           pxShown->IsShownMoving() ? 1 : 0, pxShown->GetShownAnimation());
     }
 }
 

@@ -382,6 +382,42 @@ void VehicleContent_WriteLittleBird(Tevra_ChunkWriter& rxWriter)
         HC::WriteAnimation(rxWriter, VehicleContent_Posed(pcRest, xStill, 1, true,
                                                           [](s32, f32, Tevra_Quat&, Tevra_Vector_3&) { return false; }));
 }
+
+// The target boat (boat type 2, skin "boat_patrol"): a flat hull with a raised bow and a board standing up on it.
+// "target_rest" floats it level; "target_death" tips it over on its side and sinks it to the gunwale over a second,
+// "target_down_rest" holds it there.
+void VehicleContent_WriteTargetBoat(Tevra_ChunkWriter& rxWriter)
+{
+    HC::Skin xSkin;
+    xSkin.xName = GLYNT_BOAT_SKIN_NAMES[2];
+    xSkin.iCharacterSections = 1;
+    xSkin.xBones.resize(1);
+    const std::string xName = xSkin.xName;
+    HC::WriteSkin(rxWriter, xSkin);
+    HC::WriteSectionBoxes(rxWriter, xName, HC::MakeSectionBoxes(xSkin));
+    const std::vector<VehicleBox> xBoxes = {
+        {Tevra_Vector_3(-1.0f, -0.5f, -2.0f), Tevra_Vector_3(1.0f, 0.2f, 1.8f), 0},
+        {Tevra_Vector_3(-0.6f, -0.6f, 1.8f), Tevra_Vector_3(0.6f, 0.0f, 2.6f), 0},
+        {Tevra_Vector_3(-0.05f, -2.4f, -0.8f), Tevra_Vector_3(0.05f, -0.5f, 0.8f), 0},
+        {Tevra_Vector_3(-0.9f, -0.7f, -2.0f), Tevra_Vector_3(0.9f, -0.5f, -1.8f), 0},
+    };
+    Tevra_PCResourceChunks::WritePCResource(
+        rxWriter, 1, xName.c_str(),
+        Tevra_PCResourceChunks::MakeCharacterData(GLYNT_CharacterContent::MakeBoxes(xName, xBoxes, 0), 2), 2);
+    const Tevra_Vector_3 xAlong(0.0f, 0.0f, 1.0f);
+    auto fnDown = [&](f32 fShare) {
+        return [&xAlong, fShare](s32, f32 fTime, Tevra_Quat& rxTurn, Tevra_Vector_3& rxAt) {
+            const f32 t = fShare < 0.0f ? 1.0f : fTime * fShare;
+            rxTurn = VehicleContent_Turn(1.3f * t, xAlong);
+            rxAt.y += 0.4f * t;
+            return true;
+        };
+    };
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("target_rest", xSkin, 1, true,
+                                                      [](s32, f32, Tevra_Quat&, Tevra_Vector_3&) { return false; }));
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("target_death", xSkin, 5, true, fnDown(1.0f)));
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("target_down_rest", xSkin, 1, true, fnDown(-1.0f)));
+}
 } // namespace
 
 const char* GLYNT_VehicleContent::GetTurretAnimationName(int iType, int iState)
@@ -459,4 +495,5 @@ void GLYNT_VehicleContent::Write(Tevra_ChunkWriter& rxWriter)
     }
     VehicleContent_WriteHumvee(rxWriter);
     VehicleContent_WriteLittleBird(rxWriter);
+    VehicleContent_WriteTargetBoat(rxWriter);
 }

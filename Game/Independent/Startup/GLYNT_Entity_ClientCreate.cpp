@@ -4,6 +4,7 @@
 
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_GunTurretRecords.h"
+#include "Game/Independent/Vehicle/Boat/GLYNT_ClientEntity_Boat.h"
 #include "Game/Independent/Vehicle/Helicopter/GLYNT_ClientEntity_Helicopter.h"
 #include "Game/Independent/Vehicle/Helicopter/GLYNT_HelicopterRecords.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ClientEntity_WheeledVehicle.h"
@@ -103,7 +104,7 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
      &CreateClient<&GLYNT_ClientEntity_WayMarker::CreateFromMessage>},
     {GLYNTEntityClass_SatchelCharge, "GLYNT_ClientEntity_SatchelCharge",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
-    {GLYNTEntityClass_Boat, "GLYNT_ClientEntity_Boat", nullptr},
+    {GLYNTEntityClass_Boat, "GLYNT_ClientEntity_Boat", &CreateClient<&GLYNT_ClientEntity_Boat::CreateFromMessage>},
     {GLYNTEntityClass_Claymore, "GLYNT_ClientEntity_Claymore",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_Pickup, "GLYNT_ClientEntity_Pickup", &CreateClient<&GLYNT_ClientEntity_Pickup::CreateFromMessage>},
@@ -159,7 +160,7 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
      &GLYNT_ClientUpdateMessage_Objective::RegisterUpdateMessage},
     {GLYNTEntityClass_SatchelCharge, "GLYNT_ClientUpdateMessage_SatchelCharge",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
-    {GLYNTEntityClass_Boat, "GLYNT_ClientUpdateMessage_Boat", nullptr},
+    {GLYNTEntityClass_Boat, "GLYNT_ClientUpdateMessage_Boat", &GLYNT_Helicopter_UpdateData::RegisterUpdateMessage},
     {GLYNTEntityClass_Claymore, "GLYNT_ClientUpdateMessage_Claymore",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_Pickup, "GLYNT_ClientUpdateMessage_Pickup", &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
