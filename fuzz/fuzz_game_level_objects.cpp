@@ -7,10 +7,9 @@
 // mortar field, lamp, advanced lamp, condition, objective, waymarker, mission volume, progress volume, flag bay, hill,
 // surveillance camera, hover camera, gun turret, trembler bomb, armoury, loudspeaker, conversation, sound controller,
 // music trigger, meta-music trigger, movie trigger, spawn zone, wheeled vehicle, bomb site, helicopter, boat) and the
-// rest is its record, built through the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of
-// message IDs with their
-// classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
-// each delivered From its sender through the entity system
+// rest is its record, built through the kind's maker as the game's factory builds it. Odd: the rest is a list of
+// messages (u16 entry of a table of message IDs with their classifications in the low byte and one of four sender
+// GUIDs in the high byte, u16 data size, then the data), each delivered From its sender through the entity system
 // as the network front delivers it, with the client halves made from their create messages as the game makes them.
 // A record or message of the wrong size must be refused without a read past its data; nothing may crash, hang or
 // leak.
