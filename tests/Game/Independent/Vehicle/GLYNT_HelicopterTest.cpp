@@ -371,6 +371,34 @@ TEST_F(HelicopterTest, TheClientSpoolsTheRotorWithTheEngineAndShowsTheExitPrompt
     pxClient->SetRopeState(1);
     EXPECT_EQ(pxClient->GetRope(0, 0), nullptr);
     EXPECT_EQ(pxClient->GetRopeStart(0), 0.0f);
+
+    // A black hawk's ropes: state 2 starts every rope at 0, states 0 and 1 each rope at its own point below 0.15;
+    // a state beyond 2 changes nothing.
+    GLYNT_ServerEntity_Helicopter* pxHawk = GLYNT_ServerEntity_Helicopter::CreateAtStartPoint(
+        HELICOPTER_BIRD + 1, TEVRA_GUID_UNREGISTERED, TEVRA_GUID_UNREGISTERED, Tevra_Vector_3(9.0f, -10.0f, 0.0f), 0.0f,
+        1, false);
+    ASSERT_NE(pxHawk, nullptr);
+    Tevra_Message* pxHawkCreate = MakeClientMessage(*pxHawk, true);
+    auto* pxHawkClient =
+        dynamic_cast<GLYNT_ClientEntity_Helicopter*>(GLYNT_ClientEntity_Helicopter::CreateFromMessage(pxHawkCreate));
+    Tevra_Network::FreeMessage(pxHawkCreate);
+    ASSERT_NE(pxHawkClient, nullptr);
+    pxHawkClient->SetRopeState(0);
+    f32 afStarts[GLYNT_ClientEntity_Helicopter::NUM_ROPES] = {};
+    bool bAllSame = true;
+    for (s32 r = 0; r < GLYNT_ClientEntity_Helicopter::NUM_ROPES; ++r)
+    {
+        afStarts[r] = pxHawkClient->GetRopeStart(r);
+        EXPECT_GE(afStarts[r], 0.0f);
+        EXPECT_LT(afStarts[r], 0.15f);
+        bAllSame = bAllSame && afStarts[r] == afStarts[0];
+    }
+    EXPECT_FALSE(bAllSame);
+    pxHawkClient->SetRopeState(3);
+    EXPECT_EQ(pxHawkClient->GetRopeStart(1), afStarts[1]);
+    pxHawkClient->SetRopeState(2);
+    for (s32 r = 0; r < GLYNT_ClientEntity_Helicopter::NUM_ROPES; ++r)
+        EXPECT_EQ(pxHawkClient->GetRopeStart(r), 0.0f);
 }
 
 TEST(HelicopterWash, TheWashWeakensWithSpeed)
