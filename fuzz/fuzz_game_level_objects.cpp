@@ -6,12 +6,10 @@
 // advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
 // mortar field, lamp, advanced lamp, condition, objective, waymarker, mission volume, progress volume, flag bay, hill,
 // surveillance camera, hover camera, gun turret, trembler bomb, armoury, loudspeaker, conversation, sound controller,
-// music trigger, meta-music trigger, movie trigger, spawn zone, wheeled vehicle) and the rest is its record, built
-// through
-// the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of
-// message IDs with their
-// classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
-// each delivered From its sender through the entity system
+// music trigger, meta-music trigger, movie trigger, spawn zone, wheeled vehicle, bomb site, helicopter, boat) and the
+// rest is its record, built through the kind's maker as the game's factory builds it. Odd: the rest is a list of
+// messages (u16 entry of a table of message IDs with their classifications in the low byte and one of four sender
+// GUIDs in the high byte, u16 data size, then the data), each delivered From its sender through the entity system
 // as the network front delivers it, with the client halves made from their create messages as the game makes them.
 // A record or message of the wrong size must be refused without a read past its data; nothing may crash, hang or
 // leak.
@@ -52,6 +50,8 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_ServerEntity_TremblerBomb.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
+#include "Game/Independent/Vehicle/Boat/GLYNT_ServerEntity_Boat.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_ServerEntity_Helicopter.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ServerEntity_WheeledVehicle.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
@@ -109,6 +109,8 @@ constexpr Maker MAKERS[] = {
     GLYNT_ServerEntity_MPSpawnZone::CreateFromChunk,
     GLYNT_ServerEntity_WheeledVehicle::CreateFromChunk,
     GLYNT_ServerEntity_MPBombSite::CreateFromChunk,
+    GLYNT_ServerEntity_Helicopter::CreateFromChunk,
+    GLYNT_ServerEntity_Boat::CreateFromChunk,
 };
 
 struct Entry
@@ -161,6 +163,11 @@ constexpr Entry MESSAGES[] = {
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_WheeledVehicle},
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_MPSabotageZone},
     {TEVRA_MSG_CLIENTUPDATE, GLYNTEntityClass_MPSabotageZone},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_Helicopter},
+    {TEVRA_MSG_CLIENTUPDATE, GLYNTEntityClass_Helicopter},
+    {GLYNT_MSG_ACTOR_CLIENT_VALUE, 0},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_Boat},
+    {TEVRA_MSG_CLIENTUPDATE, GLYNTEntityClass_Boat},
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 

@@ -18,6 +18,11 @@
 #include "Game/Independent/Vehicle/GLYNT_ServerEntity_Vehicle.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
+#include "Game/Independent/Sound/GLYNT_SoundLoopTransitionHandler.h"
+#include "Game/Independent/Vehicle/Boat/GLYNT_ClientEntity_Boat.h"
+#include "Game/Independent/Vehicle/Boat/GLYNT_ServerEntity_Boat.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_ClientEntity_Helicopter.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_ServerEntity_Helicopter.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ClientEntity_WheeledVehicle.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ServerEntity_WheeledVehicle.h"
 #include "Game/Independent/Entity/PhysicalObject/HoverCam/GLYNT_ClientEntity_HoverCam.h"
@@ -253,6 +258,54 @@ void PrintVehicles(u32 uFrame)
             "Run report %u wheeled %u shown: at %.1f %.1f %.1f state %u primary %d gear %u rolling %d steer %.2f\n",
             uFrame, static_cast<u32>(pxShown->GetGuid()), xAt.x, xAt.y, xAt.z, pxShown->GetState(),
             pxShown->GetPrimaryState(), pxShown->GetGear(), pxShown->IsRolling() ? 1 : 0, pxShown->GetSteerPosition());
+    }
+    // The helicopters: the host's engine flag and shake, and how this machine shows them (flying animation looping,
+    // rotor sound's loop, the ground the wash found and whether it raises dust).
+    for (Tevra_HashedList<GLYNT_ServerEntity_Helicopter>::Iterator xIt(&GLYNT_ServerEntity_Helicopter::GetList(), true);
+         !xIt.Done(); xIt.Next())
+    {
+        const GLYNT_ServerEntity_Helicopter* pxHelicopter = xIt.GetCurrent();
+        const Tevra_Vector_3& rxShake = pxHelicopter->GetShakeOffset();
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u helicopter %u: type %d engine %d shake %.2f\n", uFrame,
+                                           static_cast<u32>(pxHelicopter->GetGuid()), pxHelicopter->GetType(),
+                                           pxHelicopter->IsEngineOn() ? 1 : 0, rxShake.Magnitude());
+    }
+    std::vector<GLYNT_ClientEntity_Helicopter*> xHelicopters;
+    for (Tevra_HashedList<GLYNT_ClientEntity_Helicopter>::Iterator xIt(&GLYNT_ClientEntity_Helicopter::GetList(), true);
+         !xIt.Done(); xIt.Next())
+        xHelicopters.push_back(xIt.GetCurrent());
+    std::sort(xHelicopters.begin(), xHelicopters.end(),
+              [](const auto* pxA, const auto* pxB) { return pxA->GetGuid() < pxB->GetGuid(); });
+    for (GLYNT_ClientEntity_Helicopter* pxShown : xHelicopters)
+    {
+        const Tevra_Vector_3 xAt = pxShown->GetPosition();
+        const GLYNT_SoundLoopTransitionHandler* pxRotor = pxShown->GetRotorSound();
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u helicopter %u shown: at %.1f %.1f %.1f moving %d rotor %d ground %.1f dust %d\n", uFrame,
+            static_cast<u32>(pxShown->GetGuid()), xAt.x, xAt.y, xAt.z, pxShown->IsMoving() ? 1 : 0,
+            pxRotor ? pxRotor->GetCurrentSoundID() : -1, pxShown->GetGroundDistance(),
+            pxShown->GetDustEffect() != 0 ? 1 : 0);
+    }
+    // The boats: the host's type, engine and health, and the animation this machine shows.
+    for (Tevra_HashedList<GLYNT_ServerEntity_Boat>::Iterator xIt(&GLYNT_ServerEntity_Boat::GetList(), true); !xIt.Done();
+         xIt.Next())
+    {
+        const GLYNT_ServerEntity_Boat* pxBoat = xIt.GetCurrent();
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u boat %u: type %d engine %d health %.1f\n", uFrame,
+                                           static_cast<u32>(pxBoat->GetGuid()), pxBoat->GetType(),
+                                           pxBoat->IsEngineOn() ? 1 : 0, pxBoat->GetHealth());
+    }
+    std::vector<GLYNT_ClientEntity_Boat*> xBoats;
+    for (Tevra_HashedList<GLYNT_ClientEntity_Boat>::Iterator xIt(&GLYNT_ClientEntity_Boat::GetList(), true); !xIt.Done();
+         xIt.Next())
+        xBoats.push_back(xIt.GetCurrent());
+    std::sort(xBoats.begin(), xBoats.end(), [](const auto* pxA, const auto* pxB) { return pxA->GetGuid() < pxB->GetGuid(); });
+    for (GLYNT_ClientEntity_Boat* pxShown : xBoats)
+    {
+        const Tevra_Vector_3 xAt = pxShown->GetPosition();
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u boat %u shown: at %.1f %.1f %.1f moving %d animation %s\n",
+                                           uFrame, static_cast<u32>(pxShown->GetGuid()), xAt.x, xAt.y, xAt.z,
+                                           pxShown->IsShownMoving() ? 1 : 0, pxShown->GetShownAnimation());
     }
 }
 

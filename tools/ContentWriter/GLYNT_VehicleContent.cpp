@@ -245,6 +245,179 @@ void VehicleContent_WriteHumvee(Tevra_ChunkWriter& rxWriter)
             xPage.xEntries.push_back(pcColumn);
     Tevra_AnimationChunks::WriteAnimTablePage(rxWriter, xPage);
 }
+
+// ---- The little bird --------------------------------------------------------------------------------------------
+
+constexpr f32 LITTLEBIRD_MAST_TOP = -2.35f;
+constexpr f32 LITTLEBIRD_ROTOR_RADIUS = 4.2f;
+const Tevra_Vector_3 s_xLittleBirdTailRotor(0.2f, -1.75f, -4.4f);
+
+// A part of its own skin (bone 0 its root, bone 1 what turns), drawn as boxes about the root.
+void VehicleContent_WritePart(Tevra_ChunkWriter& rxWriter, const std::string& xName, const std::vector<VehicleBox>& rxBoxes,
+                              u32 uBones)
+{
+    HC::Skin xSkin;
+    xSkin.xName = xName;
+    xSkin.iCharacterSections = 1;
+    xSkin.xBones.resize(uBones);
+    for (u32 u = 1; u < uBones; ++u)
+        xSkin.xBones[u].iParent = 0;
+    HC::WriteSkin(rxWriter, xSkin);
+    HC::WriteSectionBoxes(rxWriter, xName, HC::MakeSectionBoxes(xSkin));
+    Tevra_PCResourceChunks::WritePCResource(
+        rxWriter, 1, xName.c_str(),
+        Tevra_PCResourceChunks::MakeCharacterData(GLYNT_CharacterContent::MakeBoxes(xName, rxBoxes, 0), 2), 2);
+}
+
+// The transport little bird (helicopter type 0, skin "heli_transport"): an egg of a cabin on two skids, a slim
+// tail boom with its fin, the mast on top; its rotor (two crossed blades on bone 1 of "littlebird_rotorblades",
+// turning four times a second in "littlebird_rotorblades_rest"), the tail rotor ("littlebird_tailrotor_blurred",
+// turning about the boom's cross axis), the canopy ("littlebird_glass") and the pilot hang on the markers
+// "mainrotor", "blurred", "tailrotor", "glass" and "driver". Four seats on the benches outside the cabin
+// ("bloke1".."bloke4", two a side) with their "detach" places 2.5 m out. Its flying animation ("littlebird_rest")
+// dips the nose a little; "littlebird_2nd_fly" sways it gently.
+void VehicleContent_WriteLittleBird(Tevra_ChunkWriter& rxWriter)
+{
+    HC::Skin xSkin;
+    xSkin.xName = GLYNT_HELICOPTER_SKIN_NAMES[0];
+    xSkin.iCharacterSections = 1;
+    xSkin.xBones.resize(1);
+    const std::string xName = xSkin.xName;
+    HC::WriteSkin(rxWriter, xSkin);
+    HC::WriteSectionBoxes(rxWriter, xName, HC::MakeSectionBoxes(xSkin));
+    std::vector<HC::MarkerPoint> xMarkers = {
+        HC::Marker("mainrotor", 0, Tevra_Vector_3(0.0f, LITTLEBIRD_MAST_TOP, 0.0f)),
+        HC::Marker("blurred", 0, Tevra_Vector_3(0.0f, LITTLEBIRD_MAST_TOP, 0.0f)),
+        HC::Marker("tailrotor", 0, s_xLittleBirdTailRotor),
+        HC::Marker("glass", 0, Tevra_Vector_3(0.0f, -1.3f, 1.2f)),
+        HC::Marker("driver", 0, Tevra_Vector_3(0.35f, -0.75f, 0.6f)),
+    };
+    const f32 afSeatX[4] = {-1.05f, 1.05f, -1.05f, 1.05f};
+    const f32 afSeatZ[4] = {0.3f, 0.3f, -0.5f, -0.5f};
+    for (u32 u = 0; u < 4; ++u)
+    {
+        xMarkers.push_back(HC::Marker("bloke" + std::to_string(u + 1), 0, Tevra_Vector_3(afSeatX[u], -0.55f, afSeatZ[u])));
+        xMarkers.push_back(HC::Marker("detach" + std::to_string(u + 1), 0,
+                                      Tevra_Vector_3(afSeatX[u] * 2.5f, 0.0f, afSeatZ[u])));
+    }
+    HC::WriteMarkerPoints(rxWriter, xName, xMarkers);
+    std::vector<VehicleBox> xBoxes = {
+        // The cabin, its nose and its roof, the engine fairing and the mast.
+        {Tevra_Vector_3(-0.75f, -1.75f, -1.0f), Tevra_Vector_3(0.75f, -0.55f, 1.0f), 0},
+        {Tevra_Vector_3(-0.6f, -1.45f, 1.0f), Tevra_Vector_3(0.6f, -0.65f, 1.6f), 0},
+        {Tevra_Vector_3(-0.55f, -2.05f, -1.2f), Tevra_Vector_3(0.55f, -1.75f, 0.4f), 0},
+        {Tevra_Vector_3(-0.08f, LITTLEBIRD_MAST_TOP, -0.08f), Tevra_Vector_3(0.08f, -2.05f, 0.08f), 0},
+        // The boom, the fin and the tailplane.
+        {Tevra_Vector_3(-0.14f, -1.7f, -4.5f), Tevra_Vector_3(0.14f, -1.4f, -1.0f), 0},
+        {Tevra_Vector_3(-0.04f, -2.5f, -4.6f), Tevra_Vector_3(0.04f, -1.4f, -4.1f), 0},
+        {Tevra_Vector_3(-0.7f, -1.6f, -4.0f), Tevra_Vector_3(0.7f, -1.55f, -3.6f), 0},
+        // The skids and their struts; the benches outside.
+        {Tevra_Vector_3(-1.0f, -0.08f, -1.4f), Tevra_Vector_3(-0.88f, 0.0f, 1.6f), 0},
+        {Tevra_Vector_3(0.88f, -0.08f, -1.4f), Tevra_Vector_3(1.0f, 0.0f, 1.6f), 0},
+        {Tevra_Vector_3(-1.15f, -0.6f, -0.9f), Tevra_Vector_3(-0.75f, -0.55f, 0.7f), 0},
+        {Tevra_Vector_3(0.75f, -0.6f, -0.9f), Tevra_Vector_3(1.15f, -0.55f, 0.7f), 0},
+    };
+    for (const f32 fX : {-0.94f, 0.94f})
+        for (const f32 fZ : {-0.8f, 0.9f})
+            xBoxes.push_back(GLYNT_CharacterContent::Around(Tevra_Vector_3(fX, -0.04f, fZ),
+                                                            Tevra_Vector_3(fX * 0.7f, -0.6f, fZ), 0.04f, 0));
+    Tevra_PCResourceChunks::WritePCResource(
+        rxWriter, 1, xName.c_str(),
+        Tevra_PCResourceChunks::MakeCharacterData(GLYNT_CharacterContent::MakeBoxes(xName, xBoxes, 0), 2), 2);
+
+    const Tevra_Vector_3 xUp(0.0f, 1.0f, 0.0f);
+    const Tevra_Vector_3 xAcross(1.0f, 0.0f, 0.0f);
+    const Tevra_Vector_3 xAlong(0.0f, 0.0f, 1.0f);
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("littlebird_rest", xSkin, 2, true,
+                                                      [&](s32, f32, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
+                                                          rxTurn = VehicleContent_Turn(0.08f, xAcross);
+                                                          return true;
+                                                      }));
+    HC::Animation xSway = VehicleContent_Posed("littlebird_2nd_fly", xSkin, 9, false,
+                                               [&](s32, f32 fTime, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
+                                                   rxTurn = VehicleContent_Turn(
+                                                       0.03f * std::sin(Tevra_Maths::TWO_PI * fTime), xAlong);
+                                                   return true;
+                                               });
+    xSway.fLength = 3.0f;
+    HC::WriteAnimation(rxWriter, xSway);
+
+    // The rotor: two crossed blades and a hub on the turning bone; the blurred disc is the hub alone.
+    const f32 fR = LITTLEBIRD_ROTOR_RADIUS;
+    VehicleContent_WritePart(rxWriter, "littlebird_rotorblades",
+                             {{Tevra_Vector_3(-fR, -0.05f, -0.12f), Tevra_Vector_3(fR, 0.0f, 0.12f), 1},
+                              {Tevra_Vector_3(-0.12f, -0.05f, -fR), Tevra_Vector_3(0.12f, 0.0f, fR), 1},
+                              {Tevra_Vector_3(-0.18f, -0.15f, -0.18f), Tevra_Vector_3(0.18f, 0.0f, 0.18f), 1}},
+                             2);
+    VehicleContent_WritePart(rxWriter, "littlebird_mainrotor_blurred",
+                             {{Tevra_Vector_3(-0.1f, -0.2f, -0.1f), Tevra_Vector_3(0.1f, -0.15f, 0.1f), 1}}, 2);
+    VehicleContent_WritePart(rxWriter, "littlebird_tailrotor_blurred",
+                             {{Tevra_Vector_3(-0.03f, -0.6f, -0.06f), Tevra_Vector_3(0.03f, 0.6f, 0.06f), 1},
+                              {Tevra_Vector_3(-0.03f, -0.06f, -0.6f), Tevra_Vector_3(0.03f, 0.06f, 0.6f), 1}},
+                             2);
+    VehicleContent_WritePart(rxWriter, "littlebird_glass",
+                             {{Tevra_Vector_3(-0.62f, -0.5f, -0.2f), Tevra_Vector_3(0.62f, 0.05f, 0.45f), 0}}, 1);
+    for (const char* pcPilot : {"littlebird_pilot", "littlebird_pilot_delta"})
+        VehicleContent_WriteDriver(rxWriter, pcPilot);
+    HC::Skin xPartSkin;
+    xPartSkin.xBones.resize(2);
+    xPartSkin.xBones[1].iParent = 0;
+    auto fnSpin = [](const Tevra_Vector_3& xAxis) {
+        return [xAxis](s32 iBone, f32 fTime, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
+            if (iBone != 1)
+                return false;
+            rxTurn = VehicleContent_Turn(Tevra_Maths::TWO_PI * fTime, xAxis);
+            return true;
+        };
+    };
+    HC::Animation xRotor = VehicleContent_Posed("littlebird_rotorblades_rest", xPartSkin, 9, false, fnSpin(xUp));
+    xRotor.fLength = 0.25f;
+    HC::WriteAnimation(rxWriter, xRotor);
+    HC::Animation xTail = VehicleContent_Posed("littlebird_tailrotor_rest", xPartSkin, 9, false, fnSpin(xAcross));
+    xTail.fLength = 0.1f;
+    HC::WriteAnimation(rxWriter, xTail);
+    HC::Skin xStill;
+    xStill.xBones.resize(1);
+    for (const char* pcRest : {"littlebird_glass_rest", "littlebird_pilot_rest"})
+        HC::WriteAnimation(rxWriter, VehicleContent_Posed(pcRest, xStill, 1, true,
+                                                          [](s32, f32, Tevra_Quat&, Tevra_Vector_3&) { return false; }));
+}
+
+// The target boat (boat type 2, skin "boat_patrol"): a flat hull with a raised bow and a board standing up on it.
+// "target_rest" floats it level; "target_death" tips it over on its side and sinks it to the gunwale over a second,
+// "target_down_rest" holds it there.
+void VehicleContent_WriteTargetBoat(Tevra_ChunkWriter& rxWriter)
+{
+    HC::Skin xSkin;
+    xSkin.xName = GLYNT_BOAT_SKIN_NAMES[2];
+    xSkin.iCharacterSections = 1;
+    xSkin.xBones.resize(1);
+    const std::string xName = xSkin.xName;
+    HC::WriteSkin(rxWriter, xSkin);
+    HC::WriteSectionBoxes(rxWriter, xName, HC::MakeSectionBoxes(xSkin));
+    const std::vector<VehicleBox> xBoxes = {
+        {Tevra_Vector_3(-1.0f, -0.5f, -2.0f), Tevra_Vector_3(1.0f, 0.2f, 1.8f), 0},
+        {Tevra_Vector_3(-0.6f, -0.6f, 1.8f), Tevra_Vector_3(0.6f, 0.0f, 2.6f), 0},
+        {Tevra_Vector_3(-0.05f, -2.4f, -0.8f), Tevra_Vector_3(0.05f, -0.5f, 0.8f), 0},
+        {Tevra_Vector_3(-0.9f, -0.7f, -2.0f), Tevra_Vector_3(0.9f, -0.5f, -1.8f), 0},
+    };
+    Tevra_PCResourceChunks::WritePCResource(
+        rxWriter, 1, xName.c_str(),
+        Tevra_PCResourceChunks::MakeCharacterData(GLYNT_CharacterContent::MakeBoxes(xName, xBoxes, 0), 2), 2);
+    const Tevra_Vector_3 xAlong(0.0f, 0.0f, 1.0f);
+    auto fnDown = [&](f32 fShare) {
+        return [&xAlong, fShare](s32, f32 fTime, Tevra_Quat& rxTurn, Tevra_Vector_3& rxAt) {
+            const f32 t = fShare < 0.0f ? 1.0f : fTime * fShare;
+            rxTurn = VehicleContent_Turn(1.3f * t, xAlong);
+            rxAt.y += 0.4f * t;
+            return true;
+        };
+    };
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("target_rest", xSkin, 1, true,
+                                                      [](s32, f32, Tevra_Quat&, Tevra_Vector_3&) { return false; }));
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("target_death", xSkin, 5, true, fnDown(1.0f)));
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("target_down_rest", xSkin, 1, true, fnDown(-1.0f)));
+}
 } // namespace
 
 const char* GLYNT_VehicleContent::GetTurretAnimationName(int iType, int iState)
@@ -321,4 +494,6 @@ void GLYNT_VehicleContent::Write(Tevra_ChunkWriter& rxWriter)
                                                 }));
     }
     VehicleContent_WriteHumvee(rxWriter);
+    VehicleContent_WriteLittleBird(rxWriter);
+    VehicleContent_WriteTargetBoat(rxWriter);
 }

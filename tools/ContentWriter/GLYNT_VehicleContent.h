@@ -15,6 +15,9 @@
 // "detach1" beside the bed, "exhaust" at the back, "trail1".."trail4" under the wheels. Its animations: standing,
 // driving, six wreck poses, the front wheels' steering and the wheels' roll, named in its row ("wv_truck") of the
 // animation table "wheeled_vehicle".
+//
+// The transport little bird (helicopter type 0, skin "heli_transport") with its rotors, canopy and pilot as parts,
+// and the target boat (boat type 2, skin "boat_patrol") with its rest, death and down poses.
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 

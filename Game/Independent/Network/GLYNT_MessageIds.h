@@ -88,6 +88,8 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_WHEELEDVEHICLE_ALTWRECK_OFF = 0x8026,  // none: poses 1..3
     GLYNT_MSG_VEHICLE_ENGINEOFF = 0x8029,            // none
     GLYNT_MSG_VEHICLE_ENGINEON = 0x802A,             // none
+    GLYNT_MSG_HELICOPTER_AIFLAGON = 0x8023,          // none: the helicopter's AI switch on
+    GLYNT_MSG_HELICOPTER_AIFLAGOFF = 0x8024,         // none: and off
 
     // Humans (data in Game/Independent/Entity/Actor/Human/GLYNT_HumanMessages.h).
     GLYNT_MSG_PLAYER_ATTACH_VEHICLE = 0x8043,  // u32 vehicle GUID (999 none), to the player's client halves

@@ -4,6 +4,9 @@
 
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_GunTurretRecords.h"
+#include "Game/Independent/Vehicle/Boat/GLYNT_ClientEntity_Boat.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_ClientEntity_Helicopter.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_HelicopterRecords.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ClientEntity_WheeledVehicle.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_WheeledVehicleRecords.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
@@ -86,7 +89,8 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {GLYNTEntityClass_Player, "GLYNT_ClientEntity_Player", &GLYNT_ClientHuman_Factory::HandleUntargetedMessage},
     {GLYNTEntityClass_WheeledVehicle, "GLYNT_ClientEntity_WheeledVehicle",
      &CreateClient<&GLYNT_ClientEntity_WheeledVehicle::CreateFromMessage>},
-    {GLYNTEntityClass_Helicopter, "GLYNT_ClientEntity_Helicopter", nullptr},
+    {GLYNTEntityClass_Helicopter, "GLYNT_ClientEntity_Helicopter",
+     &CreateClient<&GLYNT_ClientEntity_Helicopter::CreateFromMessage>},
     {GLYNTEntityClass_GunTurret, "GLYNT_ClientEntity_GunTurret",
      &CreateClient<&GLYNT_ClientEntity_GunTurret::CreateFromMessage>},
     {GLYNTEntityClass_Grenade, "GLYNT_ClientEntity_Grenade",
@@ -100,7 +104,7 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
      &CreateClient<&GLYNT_ClientEntity_WayMarker::CreateFromMessage>},
     {GLYNTEntityClass_SatchelCharge, "GLYNT_ClientEntity_SatchelCharge",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
-    {GLYNTEntityClass_Boat, "GLYNT_ClientEntity_Boat", nullptr},
+    {GLYNTEntityClass_Boat, "GLYNT_ClientEntity_Boat", &CreateClient<&GLYNT_ClientEntity_Boat::CreateFromMessage>},
     {GLYNTEntityClass_Claymore, "GLYNT_ClientEntity_Claymore",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_Pickup, "GLYNT_ClientEntity_Pickup", &CreateClient<&GLYNT_ClientEntity_Pickup::CreateFromMessage>},
@@ -142,7 +146,8 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
     {GLYNTEntityClass_Player, "GLYNT_ClientUpdateMessage_Player", &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage},
     {GLYNTEntityClass_WheeledVehicle, "GLYNT_ClientUpdateMessage_WheeledVehicle",
      &GLYNT_WheeledVehicle_UpdateData::RegisterUpdateMessage},
-    {GLYNTEntityClass_Helicopter, "GLYNT_ClientUpdateMessage_Helicopter", nullptr},
+    {GLYNTEntityClass_Helicopter, "GLYNT_ClientUpdateMessage_Helicopter",
+     &GLYNT_Helicopter_UpdateData::RegisterUpdateMessage},
     {GLYNTEntityClass_GunTurret, "GLYNT_ClientUpdateMessage_GunTurret", &GLYNT_GunTurret_UpdateData::RegisterUpdateMessage},
     {GLYNTEntityClass_Grenade, "GLYNT_ClientUpdateMessage_Grenade",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
@@ -155,7 +160,7 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
      &GLYNT_ClientUpdateMessage_Objective::RegisterUpdateMessage},
     {GLYNTEntityClass_SatchelCharge, "GLYNT_ClientUpdateMessage_SatchelCharge",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
-    {GLYNTEntityClass_Boat, "GLYNT_ClientUpdateMessage_Boat", nullptr},
+    {GLYNTEntityClass_Boat, "GLYNT_ClientUpdateMessage_Boat", &GLYNT_Helicopter_UpdateData::RegisterUpdateMessage},
     {GLYNTEntityClass_Claymore, "GLYNT_ClientUpdateMessage_Claymore",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_Pickup, "GLYNT_ClientUpdateMessage_Pickup", &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},

@@ -7,6 +7,8 @@
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
+#include "Game/Independent/Vehicle/Boat/GLYNT_ServerEntity_Boat.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_ServerEntity_Helicopter.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ServerEntity_WheeledVehicle.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_CreateFromRecord.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
@@ -125,7 +127,8 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     // Vehicles, projectiles, level objects and mission entities.
     {GLYNTEntityClass_WheeledVehicle, "GLYNT_ServerEntity_WheeledVehicle",
      &BuildWithMaker<&GLYNT_ServerEntity_WheeledVehicle::CreateFromChunk>},
-    {GLYNTEntityClass_Helicopter, "GLYNT_ServerEntity_Helicopter", nullptr},
+    {GLYNTEntityClass_Helicopter, "GLYNT_ServerEntity_Helicopter",
+     &BuildWithMaker<&GLYNT_ServerEntity_Helicopter::CreateFromChunk>},
     {GLYNTEntityClass_GunTurret, "GLYNT_ServerEntity_GunTurret",
      &BuildWithMaker<&GLYNT_ServerEntity_GunTurret::CreateFromChunk>},
     {GLYNTEntityClass_Grenade, "GLYNT_ServerEntity_Grenade",
@@ -141,7 +144,7 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
      &BuildWithMaker<&GLYNT_ServerEntity_WayMarker::CreateFromChunk>},
     {GLYNTEntityClass_SatchelCharge, "GLYNT_ServerEntity_SatchelCharge",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_SatchelCharge>>},
-    {GLYNTEntityClass_Boat, "GLYNT_ServerEntity_Boat", nullptr},
+    {GLYNTEntityClass_Boat, "GLYNT_ServerEntity_Boat", &BuildWithMaker<&GLYNT_ServerEntity_Boat::CreateFromChunk>},
     {GLYNTEntityClass_Claymore, "GLYNT_ServerEntity_Claymore",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_Claymore>>},
     {GLYNTEntityClass_Pickup, "GLYNT_ServerEntity_Pickup", &BuildWithMaker<&GLYNT_ServerEntity_Pickup::CreateFromChunk>},

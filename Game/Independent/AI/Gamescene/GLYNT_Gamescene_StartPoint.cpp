@@ -1,4 +1,6 @@
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
+#include "Game/Independent/Vehicle/Boat/GLYNT_ServerEntity_Boat.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_ServerEntity_Helicopter.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ServerEntity_WheeledVehicle.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_WheeledVehicleRecords.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
@@ -312,8 +314,7 @@ void GLYNT_Gamescene_StartPoint::Activate()
 
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_Gamescene_StartPoint::CreateActor
-//   NPCs, gun turrets and wheeled vehicles are made here; the other vehicles wait for their classes (reported once
-//   per kind).
+//   NPCs and every vehicle are made here; another actor type is reported (once for each known kind).
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_Gamescene_StartPoint::CreateActor(const GLYNT_Gamescene_SquadManager& rxSquadManager)
 {
@@ -334,6 +335,21 @@ void GLYNT_Gamescene_StartPoint::CreateActor(const GLYNT_Gamescene_SquadManager&
                                                               m_xPosition, m_xOrientation.y,
                                                               static_cast<s32>(m_uSkinOrVehicleType),
                                                               (m_uStartPointFlags & FLAG_OPTION_12) != 0);
+        return;
+    }
+    if (m_eActorType == ACTOR_HELICOPTER)
+    {
+        GLYNT_ServerEntity_Helicopter::CreateAtStartPoint(m_uSpawnedActorGuid, rxSquadManager.GetGuid(), GetGuid(),
+                                                          m_xPosition, m_xOrientation.y,
+                                                          static_cast<s32>(m_uSkinOrVehicleType),
+                                                          (m_uStartPointFlags & FLAG_OPTION_12) != 0);
+        return;
+    }
+    if (m_eActorType == ACTOR_BOAT)
+    {
+        GLYNT_ServerEntity_Boat::CreateAtStartPoint(m_uSpawnedActorGuid, rxSquadManager.GetGuid(), GetGuid(), m_xPosition,
+                                                    m_xOrientation.y, static_cast<s32>(m_uSkinOrVehicleType),
+                                                    (m_uStartPointFlags & FLAG_OPTION_12) != 0);
         return;
     }
     if (m_eActorType != ACTOR_NPC)
@@ -411,11 +427,15 @@ bool GLYNT_Gamescene_StartPoint::GetSpecifiedShot(u32 uShotIndex) const
 
 s32 GLYNT_Gamescene_StartPoint::GetActorTeam() const
 {
-    // The other vehicles have no team tables yet: their start points count as no team, like gun turrets.
+    // Gun turrets count as no team (their gunner gives them one).
     if (m_eActorType == ACTOR_NPC)
         return GLYNT_HumanRules::GetSkinTeam(m_uSkinOrVehicleType);
     if (m_eActorType == ACTOR_WHEELED_VEHICLE)
         return GLYNT_WheeledVehicleTypes::GetTeam(static_cast<s32>(m_uSkinOrVehicleType));
+    if (m_eActorType == ACTOR_HELICOPTER)
+        return GLYNT_ServerEntity_Helicopter::GetTeamForType(static_cast<s32>(m_uSkinOrVehicleType));
+    if (m_eActorType == ACTOR_BOAT)
+        return GLYNT_ServerEntity_Boat::GetTeamForType(static_cast<s32>(m_uSkinOrVehicleType));
     return 0;
 }
 

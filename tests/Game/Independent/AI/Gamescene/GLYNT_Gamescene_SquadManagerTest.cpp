@@ -440,16 +440,19 @@ TEST_F(SquadManagerTest, ActivationTakesVehiclesBeforeNPCsAndOnlyOnce)
     s_uStartPoints = static_cast<u32>(xTypes.size());
 
     pxSquad->Update(); // auto-activation on the first update
-    // The car and the turret are made with the vehicles' start points (the turret's gunner's AI noted after the
-    // car's); then the two NPCs, in member order, each after every vehicle's start point and before the type-0 one.
+    // The boat, the helicopter, the car and the turret are made with the vehicles' start points (the turret's
+    // gunner's AI noted after the car's); then the two NPCs, in member order, each after every vehicle's start point
+    // and before the type-0 one.
     const u32 uVehicles = (1u << 1) | (1u << 3) | (1u << 6) | (1u << 7);
-    ASSERT_EQ(s_xMade.size(), 4u);
-    EXPECT_EQ(s_xMade[0].uStartPoint, StartPointGuid(7));
-    EXPECT_EQ(s_xMade[1].uStartPoint, StartPointGuid(6));
-    EXPECT_EQ(s_xMade[2].uStartPoint, StartPointGuid(0));
-    EXPECT_EQ(s_xMade[2].uActivatedBefore, uVehicles);
-    EXPECT_EQ(s_xMade[3].uStartPoint, StartPointGuid(5));
-    EXPECT_EQ(s_xMade[3].uActivatedBefore, uVehicles | 1u);
+    ASSERT_EQ(s_xMade.size(), 6u);
+    EXPECT_EQ(s_xMade[0].uStartPoint, StartPointGuid(1));
+    EXPECT_EQ(s_xMade[1].uStartPoint, StartPointGuid(3));
+    EXPECT_EQ(s_xMade[2].uStartPoint, StartPointGuid(7));
+    EXPECT_EQ(s_xMade[3].uStartPoint, StartPointGuid(6));
+    EXPECT_EQ(s_xMade[4].uStartPoint, StartPointGuid(0));
+    EXPECT_EQ(s_xMade[4].uActivatedBefore, uVehicles);
+    EXPECT_EQ(s_xMade[5].uStartPoint, StartPointGuid(5));
+    EXPECT_EQ(s_xMade[5].uActivatedBefore, uVehicles | 1u);
     EXPECT_TRUE(GLYNT_Gamescene_StartPoint::FindEntity(StartPointGuid(4))->IsActivated());
     EXPECT_FALSE(GLYNT_Gamescene_StartPoint::FindEntity(StartPointGuid(2))->IsActivated());
     EXPECT_TRUE(pxSquad->GetSquadFlags() & Squad::FLAG_ACTIVATED);
@@ -459,7 +462,7 @@ TEST_F(SquadManagerTest, ActivationTakesVehiclesBeforeNPCsAndOnlyOnce)
     // Once: neither another update nor message 3 runs it again.
     pxSquad->Update();
     Deliver(*pxSquad, TEVRA_MSG_ACTIVATE, {});
-    EXPECT_EQ(s_xMade.size(), 4u);
+    EXPECT_EQ(s_xMade.size(), 6u);
 }
 
 // The player's squad fights beside a campaign's players: here alone, or in a co-operative game over the network;

@@ -309,9 +309,9 @@ TEST_F(GamesceneSpawnTest, StartPointWithoutASquadMakesNothing)
     EXPECT_EQ(CountNPCs(), 0u);
 }
 
-// Helicopters and boats wait for their classes: nothing is made for them (the first of each kind is reported). A
-// wheeled vehicle's start point makes the truck of its type; a type the trucks lack makes none.
-TEST_F(GamesceneSpawnTest, HelicopterAndBoatStartPointsMakeNothingYetTrucksAreMade)
+// A vehicle's start point makes the helicopter, truck or boat of its type; a type its kind lacks makes none (and is
+// reported).
+TEST_F(GamesceneSpawnTest, VehicleStartPointsMakeTheirKindOfTheirType)
 {
     InputRefusalCapture xReports;
     Tevra_Guid uGuid = START_POINT;
@@ -320,9 +320,11 @@ TEST_F(GamesceneSpawnTest, HelicopterAndBoatStartPointsMakeNothingYetTrucksAreMa
     {
         u32 uActorType;
         u32 uVehicleType;
-        bool bMade;
+        u16 uMadeClass; // 0: nothing made
     };
-    const Case axCases[] = {{3, 0, false}, {4, 1, true}, {5, 0, false}, {3, 0, false}, {4, 12, false}};
+    const Case axCases[] = {{3, 0, GLYNTEntityClass_Helicopter}, {4, 1, GLYNTEntityClass_WheeledVehicle},
+                            {5, 2, GLYNTEntityClass_Boat},       {3, 3, 0},
+                            {5, 3, 0},                           {4, 12, 0}};
     for (const Case& rxCase : axCases)
     {
         Records::StartPoint xRecord = SoldierAt(Tevra_Vector_3(2.0f, 0.0f, 0.0f));
@@ -339,10 +341,11 @@ TEST_F(GamesceneSpawnTest, HelicopterAndBoatStartPointsMakeNothingYetTrucksAreMa
     {
         EXPECT_TRUE(GLYNT_Gamescene_StartPoint::FindEntity(xMembers[u])->IsActivated());
         Tevra_Entity_Server* pxMade = Tevra_Entity_Server::FindEntity(xMembers[u] + 1);
-        EXPECT_EQ(pxMade != nullptr, axCases[u].bMade) << u;
+        EXPECT_EQ(pxMade != nullptr, axCases[u].uMadeClass != 0) << u;
         if (pxMade)
-            EXPECT_EQ(pxMade->GetClassification(), GLYNTEntityClass_WheeledVehicle);
+            EXPECT_EQ(pxMade->GetClassification(), axCases[u].uMadeClass) << u;
     }
+    EXPECT_GE(xReports.Count(), 3u);
 }
 
 // The actor's death sends the killed block and tells the squad, whose member it was.
