@@ -289,6 +289,30 @@ void GLYNT_HUDItem_GameDesktop::ShowCommandWheel(s32 iPlayer, bool bShow)
         pxPlaying->ShowCommandWheel(bShow);
 }
 
+void GLYNT_HUDItem_GameDesktop::ShowObjectives(s32 iPlayer, bool bShow)
+{
+    if (!CheckPlayer(iPlayer))
+        return;
+    GLYNT_HUDItem_PlayerPauseDesktop* pxDesktop = m_apxPlayerDesktops[iPlayer];
+    const GLYNT_HUDItem_MenuPage* pxFront = pxDesktop->GetFrontPage();
+    auto* pxPlaying =
+        static_cast<GLYNT_HUDItem_NoPausePage*>(pxDesktop->GetPage(GLYNT_HUDItem_PlayerPauseDesktop::PAGE_PLAYING));
+    if (pxFront && !pxFront->IsModal() && pxPlaying && pxPlaying->IsOpen())
+        pxPlaying->ShowObjectives(bShow);
+}
+
+void GLYNT_HUDItem_GameDesktop::ShowScoreboard(s32 iPlayer, bool bShown)
+{
+    if (!CheckPlayer(iPlayer))
+        return;
+    const auto* pxPlaying = static_cast<const GLYNT_HUDItem_NoPausePage*>(
+        m_apxPlayerDesktops[iPlayer]->GetPage(GLYNT_HUDItem_PlayerPauseDesktop::PAGE_PLAYING));
+    if (pxPlaying && pxPlaying->GetObjectivesList())
+        ShowObjectives(iPlayer, bShown);
+    else
+        SetScoreboardPageOpen(iPlayer, bShown);
+}
+
 void GLYNT_HUDItem_GameDesktop::SetSpawnParamsPageOpen(s32 iPlayer, bool bOpen)
 {
     if (!CheckPlayer(iPlayer))
