@@ -1,4 +1,5 @@
 #include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
 
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
@@ -6,6 +7,7 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPBombSite.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_AwardPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
 #include "Game/Independent/Interface/GLYNT_HUD_Sounds.h"
@@ -162,8 +164,11 @@ void InstallScoringHooks(bool bInstall)
     GLYNT_AwardHooks xAward;
     GLYNT_AwardsHooks xAwards;
     GLYNT_EventHooks xEvents;
+    GLYNT_HUDItem_AwardPage::Hooks xAwardPage;
     if (bInstall)
     {
+        xAwardPage.pfnIsGameRunningOnServer = &GLYNT_Game_State::IsGameRunningOnServer;
+        xAwardPage.pfnRequestRestart = &GLYNT_Game_State::Restart;
         xScore.pfnGetServerPlayer = &GLYNT_ServerEntity_Player::GetLivePlayer;
         xScore.pfnGetClientPlayer = &GetScoringClientPlayer;
         xScore.pfnGetPlayerTeam = &GetScoringPlayerTeam;
@@ -190,6 +195,7 @@ void InstallScoringHooks(bool bInstall)
     GLYNT_Award::SetHooks(xAward);
     GLYNT_Awards_System::SetHooks(xAwards);
     GLYNT_Multiplayer_EventSystem::SetHooks(xEvents);
+    GLYNT_HUDItem_AwardPage::SetHooks(xAwardPage);
 
     GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
     xActor.pfnFragEvent = bInstall ? &OnFragEvent : nullptr;
