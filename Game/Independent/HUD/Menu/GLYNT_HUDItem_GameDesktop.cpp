@@ -305,12 +305,11 @@ void GLYNT_HUDItem_GameDesktop::ShowScoreboard(s32 iPlayer, bool bShown)
 {
     if (!CheckPlayer(iPlayer))
         return;
-    const auto* pxPlaying = static_cast<const GLYNT_HUDItem_NoPausePage*>(
-        m_apxPlayerDesktops[iPlayer]->GetPage(GLYNT_HUDItem_PlayerPauseDesktop::PAGE_PLAYING));
-    if (pxPlaying && pxPlaying->GetObjectivesList())
-        ShowObjectives(iPlayer, bShown);
-    else
+    // The rules as they stand now: a client's desktop may be made before it learns its host's game.
+    if (GLYNT_GetCurrentGameRules().m_bMultiplayerRules)
         SetScoreboardPageOpen(iPlayer, bShown);
+    else
+        ShowObjectives(iPlayer, bShown);
 }
 
 void GLYNT_HUDItem_GameDesktop::SetSpawnParamsPageOpen(s32 iPlayer, bool bOpen)

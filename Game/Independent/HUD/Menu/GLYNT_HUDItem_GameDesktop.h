@@ -72,7 +72,7 @@ public:
     void SetSharedPageOpen(bool bOpen, s32 iPlayer) override;
     bool IsPausePageOpen(s32 iPlayer) override;
     bool HandlesJoining() const override;
-    // The scoreboard key: the objectives where the in-play page lists them (a campaign), else the scoreboard page.
+    // The scoreboard key: the scoreboard page in a multiplayer game, the in-play page's objectives otherwise.
     void ShowScoreboard(s32 iPlayer, bool bShown) override;
 
     // ---- Shared pages (nothing when the shared desktop or the page is missing) ----

@@ -29,15 +29,18 @@ const char16_t* PanelText(s32 iTextID)
     return pwcText ? pwcText : u"";
 }
 
-const char16_t* PanelMissionName()
+// The current mission's name in the language, or its level's name where it has none.
+void PanelShowModeLine(GLYNT_HUDItem_BufferedTextBox& rxLine)
 {
     const GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
     const GLYNT_Mission* pxMission = rxData.GetCurrentMission();
-    if (!pxMission)
-        return u"";
     const u32 uLanguage = rxData.GetLanguage();
-    const char16_t* pwcName = uLanguage < GLYNT_NUM_LANGUAGES ? pxMission->m_apwszDisplayNames[uLanguage] : nullptr;
-    return pwcName ? pwcName : u"";
+    const char16_t* pwcName =
+        pxMission && uLanguage < GLYNT_NUM_LANGUAGES ? pxMission->m_apwszDisplayNames[uLanguage] : nullptr;
+    if (pwcName)
+        rxLine.SetText(u"%S : %ls  ", rxData.GetModeName(), pwcName);
+    else
+        rxLine.SetText(u"%S : %S  ", rxData.GetModeName(), pxMission ? pxMission->m_strName.GetTextOrEmpty() : "");
 }
 } // namespace
 
@@ -92,7 +95,7 @@ bool GLYNT_HUDItem_ScoreboardPanel::RefreshInfo()
     if (!m_apxInfo[INFO_MODE] || !m_apxInfo[INFO_PLAYERS] || !m_apxInfo[INFO_LIMIT])
         return true;
     GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
-    m_apxInfo[INFO_MODE]->SetText(u"%S : %ls  ", rxData.GetModeName(), PanelMissionName());
+    PanelShowModeLine(*m_apxInfo[INFO_MODE]);
     m_apxInfo[INFO_PLAYERS]->SetText(u"%ls : %d / %d  ", PanelText(TEXT_PLAYERS), GLYNT_Score_System::GetNumPlayerScores(),
                                      static_cast<s32>(Tevra_Network::GetMaxNumberOfPlayers()));
     const GLYNT_Core_Data_GameRules& rxRules = rxData.GetCurrentGameRules();
