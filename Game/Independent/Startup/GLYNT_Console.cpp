@@ -1,5 +1,7 @@
 #include "Game/Independent/Startup/GLYNT_Console.h"
 
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE.h"
 #include "Game/Independent/Interface/Tevra_Project_CommandConsole.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -202,6 +204,96 @@ const Setting<s32> GAME_SPEED = {
     },
     Project::FLAGS_SERVER, false};
 
+const Setting<bool> IS_RANKED = {
+    u"Whether the server reports ranking information to GameSpy backend.",
+    [] { Console::Printf(u"IsRanked = %d.", GLYNT_Core_Data::Get().GetIsRanked() ? 1 : 0); },
+    [](bool bOn) { GLYNT_Core_Data::Get().SetIsRanked(bOn); }, Project::FLAGS_FRONTEND_OR_SERVER, false};
+
+const char16_t* const AUTO_AIM_NAMES[3] = {u"targetting off", u"targetting medium", u"targetting easy"};
+
+const Setting<s32> AUTO_AIM = {
+    u"Set Autoaim mode : (0 = off / 1 = medium  2 = easy)",
+    [] { Console::Printf(u"Autoaim : %s", AUTO_AIM_NAMES[ClampS32(Rules().m_iAutoAim, 0, 2)]); },
+    [](s32 iValue) { Rules().m_iAutoAim = ClampS32(iValue, 0, 2); }, Project::FLAGS_FRONTEND_OR_SERVER, true};
+
+// ---- Ranks: 1..20 as typed, kept one lower ----
+constexpr s32 RANK_LOWEST = 1;
+constexpr s32 RANK_HIGHEST = 20;
+
+bool RunRank(s32 iValue, bool bNoParam, bool bHelp, bool bMin)
+{
+    GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
+    const s32 iMin = rxData.GetMinRank() + 1;
+    const s32 iMax = rxData.GetMaxRank() + 1;
+    if (bHelp)
+        Console::Printf(bMin ? u"min rank allowed on server, from 1 to 20." : u"max rank allowed on server, from 1 to 20.");
+    if (bHelp || bNoParam)
+    {
+        Console::Printf(bMin ? u"MinRank = %d." : u"MaxRank = %d.", bMin ? iMin : iMax);
+        return true;
+    }
+    if (!GLYNT_Console::CheckContext(Project::FLAGS_FRONTEND_OR_SERVER, true))
+        return false;
+    if (iValue < RANK_LOWEST || iValue > RANK_HIGHEST)
+    {
+        Console::Printf(bMin ? u"invalid min rank, must be from %d to %d." : u"invalid max rank, must be from %d to %d.",
+                        RANK_LOWEST, RANK_HIGHEST);
+        return false;
+    }
+    if (bMin && iValue > iMax)
+    {
+        Console::Printf(u"invalid min rank, must <= MaxRank. MaxRank = %d", iMax);
+        return false;
+    }
+    if (!bMin && iValue < iMin)
+    {
+        Console::Printf(u"invalid max rank, must >= MinRank. MinRank = %d", iMin);
+        return false;
+    }
+    if (bMin)
+        rxData.SetMinRank(iValue - 1);
+    else
+        rxData.SetMaxRank(iValue - 1);
+    Console::Printf(bMin ? u"Set MinRank to %d." : u"Set MaxRank to %d.", iValue);
+    return true;
+}
+
+bool MinRank(s32 iValue, bool bNoParam, bool bHelp)
+{
+    return RunRank(iValue, bNoParam, bHelp, true);
+}
+
+bool MaxRank(s32 iValue, bool bNoParam, bool bHelp)
+{
+    return RunRank(iValue, bNoParam, bHelp, false);
+}
+
+// ---- The mission's outcome, in campaign games ----
+bool RunMissionResult(bool bHelp, bool bSuccess)
+{
+    if (bHelp)
+    {
+        Console::Printf(bSuccess ? u"Set the objective system as mission success"
+                                 : u"Set the objective system as failed mission");
+        return true;
+    }
+    if (!GLYNT_Console::CheckContext(Project::FLAGS_SERVER, true))
+        return false;
+    if (GLYNT_GameContext::GetIsCampaign())
+        GLYNT_Objective_System::SetMissionResult(bSuccess);
+    return true;
+}
+
+bool MissionSuccess(bool bHelp)
+{
+    return RunMissionResult(bHelp, true);
+}
+
+bool MissionFailure(bool bHelp)
+{
+    return RunMissionResult(bHelp, false);
+}
+
 // Each command's function: its setting by the table above.
 #define GLYNT_CONSOLE_SETTING(FUNCTION, TYPE, SETTING)                                                              \
     bool FUNCTION(TYPE xValue, bool bNoParam, bool bHelp)                                                          \
@@ -228,7 +320,19 @@ GLYNT_CONSOLE_SETTING(Developer, bool, DEVELOPER)
 GLYNT_CONSOLE_SETTING(GodMode, bool, GOD_MODE)
 GLYNT_CONSOLE_SETTING(GodFriends, bool, GOD_FRIENDS)
 GLYNT_CONSOLE_SETTING(GameSpeed, s32, GAME_SPEED)
+GLYNT_CONSOLE_SETTING(IsRanked, bool, IS_RANKED)
 #undef GLYNT_CONSOLE_SETTING
+
+// Only the server decides its autoaim (or a machine without a network).
+bool SetAutoAimOnServer(s32 iValue, bool bNoParam, bool bHelp)
+{
+    if (!bHelp && !bNoParam && Tevra_Network::IsNetworkInitialised() && !Tevra_Network::IsServer())
+    {
+        Console::Printf(u"Can only run on server.");
+        return false;
+    }
+    return RunSetting(AUTO_AIM, iValue, bNoParam, bHelp);
+}
 
 template <class Fn> void AddOnce(const char16_t* pwcName, bool (*pfnAdd)(const char16_t*, Fn, u32, u32), Fn pfn,
                                  u32 uAllowed)
@@ -263,6 +367,12 @@ void GLYNT_Console::RegisterCommands()
     AddOnce<Bool>(u"GodMode", &Console::AddCmdBool, &GodMode, Project::FLAGS_SERVER);
     AddOnce<Bool>(u"GodFriends", &Console::AddCmdBool, &GodFriends, Project::FLAGS_SERVER);
     AddOnce<Int>(u"GameSpeed", &Console::AddCmdInt, &GameSpeed, Project::FLAGS_SERVER);
+    AddOnce<Bool>(u"IsRanked", &Console::AddCmdBool, &IsRanked, uGeneral);
+    AddOnce<Int>(u"MinRank", &Console::AddCmdInt, &MinRank, uGeneral);
+    AddOnce<Int>(u"MaxRank", &Console::AddCmdInt, &MaxRank, uGeneral);
+    AddOnce<Int>(u"SetAutoAim", &Console::AddCmdInt, &SetAutoAimOnServer, uGeneral);
+    AddOnce<Console::CmdFunctionNone>(u"MissionSuccess", &Console::AddCmdNone, &MissionSuccess, Project::FLAGS_SERVER);
+    AddOnce<Console::CmdFunctionNone>(u"MissionFailure", &Console::AddCmdNone, &MissionFailure, Project::FLAGS_SERVER);
 }
 
 void GLYNT_Console::PinContext(u32 uContext)
