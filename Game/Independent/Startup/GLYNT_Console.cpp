@@ -1,9 +1,12 @@
 #include "Game/Independent/Startup/GLYNT_Console.h"
 
+#include "Game/Independent/Camera/GLYNT_GameCamera.h"
 #include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerStateProperties.h"
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE.h"
 #include "Game/Independent/Interface/Tevra_Project_CommandConsole.h"
+#include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
@@ -284,6 +287,61 @@ bool RunMissionResult(bool bHelp, bool bSuccess)
     return true;
 }
 
+bool Restart(bool bHelp)
+{
+    if (bHelp)
+    {
+        Console::Printf(u"Restart the current game");
+        return true;
+    }
+    if (!GLYNT_Console::CheckContext(Project::FLAGS_SERVER, true))
+        return false;
+    return GLYNT_Game_State::Restart();
+}
+
+// A player is slain by asking his state machine for Dying while he plays.
+bool SlayPlayer(Tevra_Guid uGuid)
+{
+    GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uGuid);
+    if (!pxPlayer || pxPlayer->GetPlayerStateValue() != GLYNT_PLAYERSTATE_PLAYING)
+        return false;
+    pxPlayer->RequestPlayerState(GLYNT_PLAYERSTATE_DYING, 0);
+    return true;
+}
+
+constexpr s32 SLAY_EVERYBODY = 666;
+
+bool Slay(s32 iGuid, bool bNoParam, bool bHelp)
+{
+    if (bHelp || bNoParam)
+    {
+        Console::Printf(u"Slay a player currently playing the game. 666 to slay everybody");
+        return true;
+    }
+    if (!GLYNT_Console::CheckContext(Project::FLAGS_SERVER, true))
+        return false;
+    if (iGuid != SLAY_EVERYBODY)
+        return SlayPlayer(static_cast<Tevra_Guid>(iGuid));
+    // Collected first: a slain player's state changes under the walk.
+    Tevra_Guid auPlayers[64];
+    u32 uCount = 0;
+    for (Tevra_Guid uGuid; uCount < 64 && (uGuid = GLYNT_ServerEntity_Player::GetLivePlayer(uCount)) !=
+                                            TEVRA_GUID_UNREGISTERED;)
+        auPlayers[uCount++] = uGuid;
+    for (u32 u = 0; u < uCount; ++u)
+        SlayPlayer(auPlayers[u]);
+    return true;
+}
+
+const Setting<bool> HIDE_HUD = {
+    u"Hide the HUD", [] { Console::Printf(u"Hide HUD : '%s'", OnOff(GLYNT_GameCamera::IsHUDHideSet())); },
+    [](bool bHide) { GLYNT_GameCamera::SetHideHUD(bHide); }, Project::FLAGS_CLIENT, false};
+
+bool HideHUD(bool bHide, bool bNoParam, bool bHelp)
+{
+    return RunSetting(HIDE_HUD, bHide, bNoParam, bHelp);
+}
+
 bool MissionSuccess(bool bHelp)
 {
     return RunMissionResult(bHelp, true);
@@ -371,6 +429,9 @@ void GLYNT_Console::RegisterCommands()
     AddOnce<Int>(u"MinRank", &Console::AddCmdInt, &MinRank, uGeneral);
     AddOnce<Int>(u"MaxRank", &Console::AddCmdInt, &MaxRank, uGeneral);
     AddOnce<Int>(u"SetAutoAim", &Console::AddCmdInt, &SetAutoAimOnServer, uGeneral);
+    AddOnce<Console::CmdFunctionNone>(u"Restart", &Console::AddCmdNone, &Restart, Project::FLAGS_SERVER);
+    AddOnce<Int>(u"Slay", &Console::AddCmdInt, &Slay, Project::FLAGS_SERVER);
+    AddOnce<Bool>(u"HideHUD", &Console::AddCmdBool, &HideHUD, Project::FLAGS_CLIENT);
     AddOnce<Console::CmdFunctionNone>(u"MissionSuccess", &Console::AddCmdNone, &MissionSuccess, Project::FLAGS_SERVER);
     AddOnce<Console::CmdFunctionNone>(u"MissionFailure", &Console::AddCmdNone, &MissionFailure, Project::FLAGS_SERVER);
 }

@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Startup/GLYNT_Console.h"
 
+#include "Game/Independent/Camera/GLYNT_GameCamera.h"
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
@@ -160,4 +161,17 @@ TEST_F(GameConsoleTest, TheMissionsOutcomeIsSetOnlyInACampaignsServer)
     Run(u"MissionFailure");
     EXPECT_TRUE(GLYNT_Objective_System::IsMissionFailed());
     GLYNT_Objective_System::Reset();
+}
+
+TEST_F(GameConsoleTest, HideHUDHidesTheMenusOnAClientWithLocalPlayers)
+{
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
+    Run(u"HideHUD 1");
+    EXPECT_FALSE(GLYNT_GameCamera::IsHUDHideSet());
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_CLIENT);
+    Run(u"HideHUD 1");
+    EXPECT_TRUE(GLYNT_GameCamera::IsHUDHideSet());
+    EXPECT_EQ(GameConsoleLastLine(), "Hide HUD : 'on'");
+    Run(u"HideHUD 0");
+    EXPECT_FALSE(GLYNT_GameCamera::IsHUDHideSet());
 }
