@@ -9,6 +9,7 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
@@ -342,6 +343,121 @@ bool HideHUD(bool bHide, bool bNoParam, bool bHelp)
     return RunSetting(HIDE_HUD, bHide, bNoParam, bHelp);
 }
 
+// ---- Maps and limits, through the game core ----
+using WideString = Console::CmdFunctionWideString;
+
+// Help and state lines are printed by the callers; false when the context refuses the change.
+bool MayChange(bool bNoParam, bool bHelp, u32 uAllowed)
+{
+    return !bHelp && !bNoParam && GLYNT_Console::CheckContext(uAllowed, true);
+}
+
+void PrintCurrentMap()
+{
+    const GLYNT_Mission* pxMission = GLYNT_Core_Data::Get().GetCurrentMission();
+    const u32 uLanguage = GLYNT_Core_Data::Get().GetLanguage();
+    const char16_t* pwcName =
+        pxMission && uLanguage < GLYNT_NUM_LANGUAGES ? pxMission->m_apwszDisplayNames[uLanguage] : nullptr;
+    if (pwcName)
+        Console::Printf(u"Map set to \"%s\"", pwcName);
+    else
+        Console::Printf(u"Map set to \"%S\"", pxMission ? pxMission->m_strName.GetTextOrEmpty() : "");
+}
+
+bool ListMaps(bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"list the maps.");
+    else
+        GLYNT_Core::ListMapsForMode();
+    return true;
+}
+
+bool Map(const char16_t* pwcName, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"Set the current map.");
+    if (MayChange(bNoParam, bHelp, Project::FLAGS_FRONTEND_OR_SERVER))
+        GLYNT_Core::SetMap(pwcName);
+    PrintCurrentMap();
+    return true;
+}
+
+bool AddMap(const char16_t* pwcName, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"Add map at the end of the map rotation.");
+    else if (bNoParam)
+        GLYNT_Core::ListRotation();
+    else if (MayChange(bNoParam, bHelp, Project::FLAGS_FRONTEND_OR_SERVER))
+        GLYNT_Core::AddToRotation(pwcName);
+    return true;
+}
+
+bool RemoveMap(s32, bool, bool)
+{
+    Console::Printf(u"RemoveMap is not implemented.");
+    return true;
+}
+
+bool ListMapRotations(bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"Show maps in rotation.");
+    else
+        GLYNT_Core::ListRotation();
+    return true;
+}
+
+bool NextMap(bool bHelp)
+{
+    if (!bHelp && !GLYNT_Console::CheckContext(Project::FLAGS_FRONTEND_OR_SERVER, true))
+        return false;
+    GLYNT_Core::NextMap(bHelp);
+    return true;
+}
+
+bool RemoveAllMaps(bool bHelp)
+{
+    if (bHelp)
+    {
+        Console::Printf(u"Remove all the maps from the rotation.");
+        return true;
+    }
+    if (!GLYNT_Console::CheckContext(Project::FLAGS_FRONTEND_OR_SERVER, true))
+        return false;
+    GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
+    while (rxData.GetRotationSize() > 0)
+        rxData.RemoveFromRotation(rxData.GetRotationSize() - 1);
+    return true;
+}
+
+bool TimeLimit(s32 iMinutes, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"Set the time limit to which the game ends");
+    // A game without multiplayer rules has no time limit: a line (perhaps from afar) is told so.
+    if (MayChange(bNoParam, bHelp, Project::FLAGS_FRONTEND_OR_SERVER))
+    {
+        if (Rules().m_bMultiplayerRules)
+            GLYNT_Core::SetTimeLimit(iMinutes);
+        else
+            Console::Printf(u"Can't set a time limit for the current game type.");
+    }
+    Console::Printf(u"Time limit set to %d minutes", Rules().m_iTimeLimit);
+    return true;
+}
+
+bool RespawnDelay(s32 iSeconds, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"Spawn player in waves.");
+    if (MayChange(bNoParam, bHelp, Project::FLAGS_FRONTEND_OR_SERVER))
+        GLYNT_Core::SetRespawnWave(iSeconds);
+    Console::Printf(u"Spawn player in waves every %d seconds", Rules().m_iRespawnWave);
+    return true;
+}
+
 bool MissionSuccess(bool bHelp)
 {
     return RunMissionResult(bHelp, true);
@@ -429,6 +545,15 @@ void GLYNT_Console::RegisterCommands()
     AddOnce<Int>(u"MinRank", &Console::AddCmdInt, &MinRank, uGeneral);
     AddOnce<Int>(u"MaxRank", &Console::AddCmdInt, &MaxRank, uGeneral);
     AddOnce<Int>(u"SetAutoAim", &Console::AddCmdInt, &SetAutoAimOnServer, uGeneral);
+    AddOnce<Console::CmdFunctionNone>(u"ListMaps", &Console::AddCmdNone, &ListMaps, Project::FLAGS_ANYWHERE);
+    AddOnce<Console::CmdFunctionWideString>(u"Map", &Console::AddCmdWideString, &Map, uGeneral);
+    AddOnce<Console::CmdFunctionWideString>(u"AddMap", &Console::AddCmdWideString, &AddMap, uGeneral);
+    AddOnce<Int>(u"RemoveMap", &Console::AddCmdInt, &RemoveMap, uGeneral);
+    AddOnce<Console::CmdFunctionNone>(u"ListMapRotations", &Console::AddCmdNone, &ListMapRotations, uGeneral);
+    AddOnce<Console::CmdFunctionNone>(u"NextMap", &Console::AddCmdNone, &NextMap, uGeneral);
+    AddOnce<Console::CmdFunctionNone>(u"RemoveAllMaps", &Console::AddCmdNone, &RemoveAllMaps, uGeneral);
+    AddOnce<Int>(u"TimeLimit", &Console::AddCmdInt, &TimeLimit, uGeneral);
+    AddOnce<Int>(u"RespawnDelay", &Console::AddCmdInt, &RespawnDelay, uGeneral);
     AddOnce<Console::CmdFunctionNone>(u"Restart", &Console::AddCmdNone, &Restart, Project::FLAGS_SERVER);
     AddOnce<Int>(u"Slay", &Console::AddCmdInt, &Slay, Project::FLAGS_SERVER);
     AddOnce<Bool>(u"HideHUD", &Console::AddCmdBool, &HideHUD, Project::FLAGS_CLIENT);

@@ -175,3 +175,26 @@ TEST_F(GameConsoleTest, HideHUDHidesTheMenusOnAClientWithLocalPlayers)
     Run(u"HideHUD 0");
     EXPECT_FALSE(GLYNT_GameCamera::IsHUDHideSet());
 }
+
+TEST_F(GameConsoleTest, LimitsGoThroughTheGameCoreOnTheServerOnly)
+{
+    // A campaign has no time limit to set.
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
+    Run(u"TimeLimit 30");
+    EXPECT_EQ(GameConsoleLastLine(), "Time limit set to 0 minutes");
+    GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_DM);
+    GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core_Data::Get().GetCurrentGameRules();
+    rxRules.m_iTimeLimit = 10;
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_CLIENT);
+    Run(u"TimeLimit 30");
+    EXPECT_EQ(rxRules.m_iTimeLimit, 10);
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
+    Run(u"TimeLimit 30");
+    EXPECT_EQ(rxRules.m_iTimeLimit, 30);
+    EXPECT_EQ(GameConsoleLastLine(), "Time limit set to 30 minutes");
+    Run(u"RespawnDelay 15");
+    EXPECT_EQ(rxRules.m_iRespawnWave, 15);
+    EXPECT_EQ(GameConsoleLastLine(), "Spawn player in waves every 15 seconds");
+    Run(u"RemoveMap 2");
+    EXPECT_EQ(GameConsoleLastLine(), "RemoveMap is not implemented.");
+}
