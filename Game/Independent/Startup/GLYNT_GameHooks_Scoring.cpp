@@ -149,6 +149,12 @@ bool ScoreLimitCommand(s32 iValue, bool bNoParam, bool bHelp)
     }
     if (!bNoParam)
     {
+        // A game without multiplayer rules has no score limit: a line (perhaps from afar) is told so.
+        if (!GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules)
+        {
+            Tevra_CommandConsole::Printf(u"Can't set a score limit for the current game type.");
+            return false;
+        }
         GLYNT_Core::SetScoreLimit(iValue);
         GLYNT_Multiplayer_EventSystem::CheckScoreLimit();
         return true;

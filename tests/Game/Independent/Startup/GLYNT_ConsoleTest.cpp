@@ -6,6 +6,7 @@
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Support/CoreDataGuard.h"
 
@@ -178,10 +179,13 @@ TEST_F(GameConsoleTest, HideHUDHidesTheMenusOnAClientWithLocalPlayers)
 
 TEST_F(GameConsoleTest, LimitsGoThroughTheGameCoreOnTheServerOnly)
 {
-    // A campaign has no time limit to set.
+    // A campaign has no time or score limit to set.
     GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
     Run(u"TimeLimit 30");
     EXPECT_EQ(GameConsoleLastLine(), "Time limit set to 0 minutes");
+    GLYNT_GameHooks_Scoring::RegisterCommands();
+    Run(u"ScoreLimit 5");
+    EXPECT_EQ(GameConsoleLastLine(), "Can't set a score limit for the current game type.");
     GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_DM);
     GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core_Data::Get().GetCurrentGameRules();
     rxRules.m_iTimeLimit = 10;
