@@ -41,9 +41,12 @@
 #include "Game/Independent/Entity/Speech/GLYNT_ServerEntity_Conversation.h"
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_AwardPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerPauseDesktop.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ScoreBoard.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ScoreboardPanel.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextButton.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
@@ -768,6 +771,23 @@ void PrintScoreboard(u32 uFrame, s32 iPlayer, const GLYNT_HUDItem_GameDesktop* p
                                        xRows.empty() ? " no rows" : xRows.c_str());
 }
 
+// An open awards page: its state, the outcome it shows and whether its scoreboard panel is up.
+void PrintAwardsPage(u32 uFrame, s32 iPlayer, const GLYNT_HUDItem_GameDesktop* pxDesktop)
+{
+    const GLYNT_HUDItem_PlayerPauseDesktop* pxPlayer = pxDesktop->GetPlayerDesktop(iPlayer);
+    const auto* pxPage = pxPlayer ? dynamic_cast<const GLYNT_HUDItem_AwardPage*>(
+                                        pxPlayer->GetPage(GLYNT_HUDItem_PlayerPauseDesktop::PAGE_AWARDS))
+                                  : nullptr;
+    if (!pxPage || !pxPage->IsOpen())
+        return;
+    const GLYNT_HUDItem_BufferedTextBox* pxOutcome = pxPage->GetOutcomeBox();
+    const char16_t* pwcOutcome = pxOutcome && pxOutcome->IsVisible() ? pxOutcome->GetText() : nullptr;
+    Tevra_PlatformLogfile::DebugPrintf("Run report %u end page %d: state %d outcome \"%s\" panel %d\n", uFrame,
+                                       static_cast<int>(iPlayer), static_cast<int>(pxPage->GetState()),
+                                       pwcOutcome ? Narrow(pwcOutcome).c_str() : "",
+                                       pxPage->GetPanel() && pxPage->GetPanel()->IsVisible() ? 1 : 0);
+}
+
 // Each local player's menu input root, focused item, the last action its keys carried out and how many they have.
 void PrintMenus(u32 uFrame)
 {
@@ -784,6 +804,7 @@ void PrintMenus(u32 uFrame)
                                            MenuItemName(pxInputs->GetFocusedItem()).c_str(),
                                            pxInputs->GetLastAction(), pxInputs->GetActionCount());
         PrintScoreboard(uFrame, i, pxDesktop);
+        PrintAwardsPage(uFrame, i, pxDesktop);
     }
 }
 

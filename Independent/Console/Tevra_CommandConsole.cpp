@@ -24,7 +24,11 @@ bool s_bEnabled = false;
 
 bool Tevra_CommandConsole_Parts::AskCommandHook(u32 uHookWord, u32 uIsCommand)
 {
-    if (uHookWord == 0 || !s_xHooks.pfnCommandHook)
+    if (!s_xHooks.pfnCommandHook)
+        return true;
+    // A line typed here runs an unflagged command at once; one from another machine asks the game about every
+    // command and variable, flagged or not, so that nothing reaches past the game's word.
+    if (uHookWord == 0 && !Tevra_CommandConsole_Remote::IsRunningRemoteLine())
         return true;
     return s_xHooks.pfnCommandHook(uHookWord, uIsCommand);
 }

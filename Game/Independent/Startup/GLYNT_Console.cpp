@@ -1,9 +1,15 @@
 #include "Game/Independent/Startup/GLYNT_Console.h"
 
+#include "Game/Independent/Camera/GLYNT_GameCamera.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerStateProperties.h"
+#include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE.h"
 #include "Game/Independent/Interface/Tevra_Project_CommandConsole.h"
+#include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
@@ -202,6 +208,266 @@ const Setting<s32> GAME_SPEED = {
     },
     Project::FLAGS_SERVER, false};
 
+const Setting<bool> IS_RANKED = {
+    u"Whether the server reports ranking information to GameSpy backend.",
+    [] { Console::Printf(u"IsRanked = %d.", GLYNT_Core_Data::Get().GetIsRanked() ? 1 : 0); },
+    [](bool bOn) { GLYNT_Core_Data::Get().SetIsRanked(bOn); }, Project::FLAGS_FRONTEND_OR_SERVER, false};
+
+const char16_t* const AUTO_AIM_NAMES[3] = {u"targetting off", u"targetting medium", u"targetting easy"};
+
+const Setting<s32> AUTO_AIM = {
+    u"Set Autoaim mode : (0 = off / 1 = medium  2 = easy)",
+    [] { Console::Printf(u"Autoaim : %s", AUTO_AIM_NAMES[ClampS32(Rules().m_iAutoAim, 0, 2)]); },
+    [](s32 iValue) { Rules().m_iAutoAim = ClampS32(iValue, 0, 2); }, Project::FLAGS_FRONTEND_OR_SERVER, true};
+
+// ---- Ranks: 1..20 as typed, kept one lower ----
+constexpr s32 RANK_LOWEST = 1;
+constexpr s32 RANK_HIGHEST = 20;
+
+bool RunRank(s32 iValue, bool bNoParam, bool bHelp, bool bMin)
+{
+    GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
+    const s32 iMin = rxData.GetMinRank() + 1;
+    const s32 iMax = rxData.GetMaxRank() + 1;
+    if (bHelp)
+        Console::Printf(bMin ? u"min rank allowed on server, from 1 to 20." : u"max rank allowed on server, from 1 to 20.");
+    if (bHelp || bNoParam)
+    {
+        Console::Printf(bMin ? u"MinRank = %d." : u"MaxRank = %d.", bMin ? iMin : iMax);
+        return true;
+    }
+    if (!GLYNT_Console::CheckContext(Project::FLAGS_FRONTEND_OR_SERVER, true))
+        return false;
+    if (iValue < RANK_LOWEST || iValue > RANK_HIGHEST)
+    {
+        Console::Printf(bMin ? u"invalid min rank, must be from %d to %d." : u"invalid max rank, must be from %d to %d.",
+                        RANK_LOWEST, RANK_HIGHEST);
+        return false;
+    }
+    if (bMin && iValue > iMax)
+    {
+        Console::Printf(u"invalid min rank, must <= MaxRank. MaxRank = %d", iMax);
+        return false;
+    }
+    if (!bMin && iValue < iMin)
+    {
+        Console::Printf(u"invalid max rank, must >= MinRank. MinRank = %d", iMin);
+        return false;
+    }
+    if (bMin)
+        rxData.SetMinRank(iValue - 1);
+    else
+        rxData.SetMaxRank(iValue - 1);
+    Console::Printf(bMin ? u"Set MinRank to %d." : u"Set MaxRank to %d.", iValue);
+    return true;
+}
+
+bool MinRank(s32 iValue, bool bNoParam, bool bHelp)
+{
+    return RunRank(iValue, bNoParam, bHelp, true);
+}
+
+bool MaxRank(s32 iValue, bool bNoParam, bool bHelp)
+{
+    return RunRank(iValue, bNoParam, bHelp, false);
+}
+
+// ---- The mission's outcome, in campaign games ----
+bool RunMissionResult(bool bHelp, bool bSuccess)
+{
+    if (bHelp)
+    {
+        Console::Printf(bSuccess ? u"Set the objective system as mission success"
+                                 : u"Set the objective system as failed mission");
+        return true;
+    }
+    if (!GLYNT_Console::CheckContext(Project::FLAGS_SERVER, true))
+        return false;
+    if (GLYNT_GameContext::GetIsCampaign())
+        GLYNT_Objective_System::SetMissionResult(bSuccess);
+    return true;
+}
+
+bool Restart(bool bHelp)
+{
+    if (bHelp)
+    {
+        Console::Printf(u"Restart the current game");
+        return true;
+    }
+    if (!GLYNT_Console::CheckContext(Project::FLAGS_SERVER, true))
+        return false;
+    return GLYNT_Game_State::Restart();
+}
+
+// A player is slain by asking his state machine for Dying while he plays.
+bool SlayPlayer(Tevra_Guid uGuid)
+{
+    GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uGuid);
+    if (!pxPlayer || pxPlayer->GetPlayerStateValue() != GLYNT_PLAYERSTATE_PLAYING)
+        return false;
+    pxPlayer->RequestPlayerState(GLYNT_PLAYERSTATE_DYING, 0);
+    return true;
+}
+
+constexpr s32 SLAY_EVERYBODY = 666;
+
+bool Slay(s32 iGuid, bool bNoParam, bool bHelp)
+{
+    if (bHelp || bNoParam)
+    {
+        Console::Printf(u"Slay a player currently playing the game. 666 to slay everybody");
+        return true;
+    }
+    if (!GLYNT_Console::CheckContext(Project::FLAGS_SERVER, true))
+        return false;
+    if (iGuid != SLAY_EVERYBODY)
+        return SlayPlayer(static_cast<Tevra_Guid>(iGuid));
+    // Collected first: a slain player's state changes under the walk.
+    Tevra_Guid auPlayers[64];
+    u32 uCount = 0;
+    for (Tevra_Guid uGuid; uCount < 64 && (uGuid = GLYNT_ServerEntity_Player::GetLivePlayer(uCount)) !=
+                                            TEVRA_GUID_UNREGISTERED;)
+        auPlayers[uCount++] = uGuid;
+    for (u32 u = 0; u < uCount; ++u)
+        SlayPlayer(auPlayers[u]);
+    return true;
+}
+
+const Setting<bool> HIDE_HUD = {
+    u"Hide the HUD", [] { Console::Printf(u"Hide HUD : '%s'", OnOff(GLYNT_GameCamera::IsHUDHideSet())); },
+    [](bool bHide) { GLYNT_GameCamera::SetHideHUD(bHide); }, Project::FLAGS_CLIENT, false};
+
+bool HideHUD(bool bHide, bool bNoParam, bool bHelp)
+{
+    return RunSetting(HIDE_HUD, bHide, bNoParam, bHelp);
+}
+
+// ---- Maps and limits, through the game core ----
+using WideString = Console::CmdFunctionWideString;
+
+// Help and state lines are printed by the callers; false when the context refuses the change.
+bool MayChange(bool bNoParam, bool bHelp, u32 uAllowed)
+{
+    return !bHelp && !bNoParam && GLYNT_Console::CheckContext(uAllowed, true);
+}
+
+void PrintCurrentMap()
+{
+    const GLYNT_Mission* pxMission = GLYNT_Core_Data::Get().GetCurrentMission();
+    const u32 uLanguage = GLYNT_Core_Data::Get().GetLanguage();
+    const char16_t* pwcName =
+        pxMission && uLanguage < GLYNT_NUM_LANGUAGES ? pxMission->m_apwszDisplayNames[uLanguage] : nullptr;
+    if (pwcName)
+        Console::Printf(u"Map set to \"%s\"", pwcName);
+    else
+        Console::Printf(u"Map set to \"%S\"", pxMission ? pxMission->m_strName.GetTextOrEmpty() : "");
+}
+
+bool ListMaps(bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"list the maps.");
+    else
+        GLYNT_Core::ListMapsForMode();
+    return true;
+}
+
+bool Map(const char16_t* pwcName, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"Set the current map.");
+    if (MayChange(bNoParam, bHelp, Project::FLAGS_FRONTEND_OR_SERVER))
+        GLYNT_Core::SetMap(pwcName);
+    PrintCurrentMap();
+    return true;
+}
+
+bool AddMap(const char16_t* pwcName, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"Add map at the end of the map rotation.");
+    else if (bNoParam)
+        GLYNT_Core::ListRotation();
+    else if (MayChange(bNoParam, bHelp, Project::FLAGS_FRONTEND_OR_SERVER))
+        GLYNT_Core::AddToRotation(pwcName);
+    return true;
+}
+
+bool RemoveMap(s32, bool, bool)
+{
+    Console::Printf(u"RemoveMap is not implemented.");
+    return true;
+}
+
+bool ListMapRotations(bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"Show maps in rotation.");
+    else
+        GLYNT_Core::ListRotation();
+    return true;
+}
+
+bool NextMap(bool bHelp)
+{
+    if (!bHelp && !GLYNT_Console::CheckContext(Project::FLAGS_FRONTEND_OR_SERVER, true))
+        return false;
+    GLYNT_Core::NextMap(bHelp);
+    return true;
+}
+
+bool RemoveAllMaps(bool bHelp)
+{
+    if (bHelp)
+    {
+        Console::Printf(u"Remove all the maps from the rotation.");
+        return true;
+    }
+    if (!GLYNT_Console::CheckContext(Project::FLAGS_FRONTEND_OR_SERVER, true))
+        return false;
+    GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
+    while (rxData.GetRotationSize() > 0)
+        rxData.RemoveFromRotation(rxData.GetRotationSize() - 1);
+    return true;
+}
+
+bool TimeLimit(s32 iMinutes, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"Set the time limit to which the game ends");
+    // A game without multiplayer rules has no time limit: a line (perhaps from afar) is told so.
+    if (MayChange(bNoParam, bHelp, Project::FLAGS_FRONTEND_OR_SERVER))
+    {
+        if (Rules().m_bMultiplayerRules)
+            GLYNT_Core::SetTimeLimit(iMinutes);
+        else
+            Console::Printf(u"Can't set a time limit for the current game type.");
+    }
+    Console::Printf(u"Time limit set to %d minutes", Rules().m_iTimeLimit);
+    return true;
+}
+
+bool RespawnDelay(s32 iSeconds, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"Spawn player in waves.");
+    if (MayChange(bNoParam, bHelp, Project::FLAGS_FRONTEND_OR_SERVER))
+        GLYNT_Core::SetRespawnWave(iSeconds);
+    Console::Printf(u"Spawn player in waves every %d seconds", Rules().m_iRespawnWave);
+    return true;
+}
+
+bool MissionSuccess(bool bHelp)
+{
+    return RunMissionResult(bHelp, true);
+}
+
+bool MissionFailure(bool bHelp)
+{
+    return RunMissionResult(bHelp, false);
+}
+
 // Each command's function: its setting by the table above.
 #define GLYNT_CONSOLE_SETTING(FUNCTION, TYPE, SETTING)                                                              \
     bool FUNCTION(TYPE xValue, bool bNoParam, bool bHelp)                                                          \
@@ -228,7 +494,19 @@ GLYNT_CONSOLE_SETTING(Developer, bool, DEVELOPER)
 GLYNT_CONSOLE_SETTING(GodMode, bool, GOD_MODE)
 GLYNT_CONSOLE_SETTING(GodFriends, bool, GOD_FRIENDS)
 GLYNT_CONSOLE_SETTING(GameSpeed, s32, GAME_SPEED)
+GLYNT_CONSOLE_SETTING(IsRanked, bool, IS_RANKED)
 #undef GLYNT_CONSOLE_SETTING
+
+// Only the server decides its autoaim (or a machine without a network).
+bool SetAutoAimOnServer(s32 iValue, bool bNoParam, bool bHelp)
+{
+    if (!bHelp && !bNoParam && Tevra_Network::IsNetworkInitialised() && !Tevra_Network::IsServer())
+    {
+        Console::Printf(u"Can only run on server.");
+        return false;
+    }
+    return RunSetting(AUTO_AIM, iValue, bNoParam, bHelp);
+}
 
 template <class Fn> void AddOnce(const char16_t* pwcName, bool (*pfnAdd)(const char16_t*, Fn, u32, u32), Fn pfn,
                                  u32 uAllowed)
@@ -263,6 +541,24 @@ void GLYNT_Console::RegisterCommands()
     AddOnce<Bool>(u"GodMode", &Console::AddCmdBool, &GodMode, Project::FLAGS_SERVER);
     AddOnce<Bool>(u"GodFriends", &Console::AddCmdBool, &GodFriends, Project::FLAGS_SERVER);
     AddOnce<Int>(u"GameSpeed", &Console::AddCmdInt, &GameSpeed, Project::FLAGS_SERVER);
+    AddOnce<Bool>(u"IsRanked", &Console::AddCmdBool, &IsRanked, uGeneral);
+    AddOnce<Int>(u"MinRank", &Console::AddCmdInt, &MinRank, uGeneral);
+    AddOnce<Int>(u"MaxRank", &Console::AddCmdInt, &MaxRank, uGeneral);
+    AddOnce<Int>(u"SetAutoAim", &Console::AddCmdInt, &SetAutoAimOnServer, uGeneral);
+    AddOnce<Console::CmdFunctionNone>(u"ListMaps", &Console::AddCmdNone, &ListMaps, Project::FLAGS_ANYWHERE);
+    AddOnce<Console::CmdFunctionWideString>(u"Map", &Console::AddCmdWideString, &Map, uGeneral);
+    AddOnce<Console::CmdFunctionWideString>(u"AddMap", &Console::AddCmdWideString, &AddMap, uGeneral);
+    AddOnce<Int>(u"RemoveMap", &Console::AddCmdInt, &RemoveMap, uGeneral);
+    AddOnce<Console::CmdFunctionNone>(u"ListMapRotations", &Console::AddCmdNone, &ListMapRotations, uGeneral);
+    AddOnce<Console::CmdFunctionNone>(u"NextMap", &Console::AddCmdNone, &NextMap, uGeneral);
+    AddOnce<Console::CmdFunctionNone>(u"RemoveAllMaps", &Console::AddCmdNone, &RemoveAllMaps, uGeneral);
+    AddOnce<Int>(u"TimeLimit", &Console::AddCmdInt, &TimeLimit, uGeneral);
+    AddOnce<Int>(u"RespawnDelay", &Console::AddCmdInt, &RespawnDelay, uGeneral);
+    AddOnce<Console::CmdFunctionNone>(u"Restart", &Console::AddCmdNone, &Restart, Project::FLAGS_SERVER);
+    AddOnce<Int>(u"Slay", &Console::AddCmdInt, &Slay, Project::FLAGS_SERVER);
+    AddOnce<Bool>(u"HideHUD", &Console::AddCmdBool, &HideHUD, Project::FLAGS_CLIENT);
+    AddOnce<Console::CmdFunctionNone>(u"MissionSuccess", &Console::AddCmdNone, &MissionSuccess, Project::FLAGS_SERVER);
+    AddOnce<Console::CmdFunctionNone>(u"MissionFailure", &Console::AddCmdNone, &MissionFailure, Project::FLAGS_SERVER);
 }
 
 void GLYNT_Console::PinContext(u32 uContext)

@@ -1,4 +1,5 @@
 #include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
 
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
@@ -6,6 +7,7 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPBombSite.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_AwardPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
 #include "Game/Independent/Interface/GLYNT_HUD_Sounds.h"
@@ -173,6 +175,12 @@ bool ScoreLimitCommand(s32 iValue, bool bNoParam, bool bHelp)
     }
     if (!bNoParam)
     {
+        // A game without multiplayer rules has no score limit: a line (perhaps from afar) is told so.
+        if (!GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules)
+        {
+            Tevra_CommandConsole::Printf(u"Can't set a score limit for the current game type.");
+            return false;
+        }
         GLYNT_Core::SetScoreLimit(iValue);
         GLYNT_Multiplayer_EventSystem::CheckScoreLimit();
         return true;
@@ -188,8 +196,11 @@ void InstallScoringHooks(bool bInstall)
     GLYNT_AwardHooks xAward;
     GLYNT_AwardsHooks xAwards;
     GLYNT_EventHooks xEvents;
+    GLYNT_HUDItem_AwardPage::Hooks xAwardPage;
     if (bInstall)
     {
+        xAwardPage.pfnIsGameRunningOnServer = &GLYNT_Game_State::IsGameRunningOnServer;
+        xAwardPage.pfnRequestRestart = &GLYNT_Game_State::Restart;
         xScore.pfnGetServerPlayer = &GLYNT_ServerEntity_Player::GetLivePlayer;
         xScore.pfnGetClientPlayer = &GetScoringClientPlayer;
         xScore.pfnGetPlayerTeam = &GetScoringPlayerTeam;
@@ -216,6 +227,7 @@ void InstallScoringHooks(bool bInstall)
     GLYNT_Award::SetHooks(xAward);
     GLYNT_Awards_System::SetHooks(xAwards);
     GLYNT_Multiplayer_EventSystem::SetHooks(xEvents);
+    GLYNT_HUDItem_AwardPage::SetHooks(xAwardPage);
 
     GLYNT_ServerPlayerHooks xPlayer = GLYNT_ServerPlayer_Hooks::Get();
     xPlayer.pfnPlayerEvent = bInstall ? &OnPlayerEvent : nullptr;

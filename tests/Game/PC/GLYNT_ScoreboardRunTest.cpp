@@ -1,8 +1,9 @@
 // The scoreboard in the real program: on a loopback host and client in Depot, each comes into play from his join
 // page, and while either holds Tab his scoreboard lists both players from the score table.
 //
-//   scoreboard_depot.png  the host's view at 640 x 480 (its top 250 rows) with Tab held: one board for everybody
-//                         in the box's top, the header "Name", the rows 1 "Player" and 2 "Player(1)" with their
+//   scoreboard_depot.png  the host's view at 640 x 480 (its top 250 rows) with Tab held: above the box the
+//                         lines "Score limit : 15", "FreeForAll : Depot" and "Players : 2 / 32"; one board for
+//                         everybody in the box's top, the header "Name", the rows 1 "Player" and 2 "Player(1)" with their
 //                         ping bars and zero counts; every column within the box (its left and right edges
 //                         at 40 and 600 px).
 

@@ -134,4 +134,8 @@ TEST(ScoringRun, AKillReachesTheScoreLimitAndBothMachinesShowTheSameScoresAndAwa
     EXPECT_TRUE(xAwards.count("award 0: winners 1001")) << xOutputs;
     EXPECT_TRUE(xAwards.count("award 1: winners 1000")) << xOutputs;
     EXPECT_EQ(AwardsLines(xClientOutput, "result"), (std::set<std::string>{"result: kind 3"})) << xOutputs;
+    // The awards pages: each player's outcome once the results are in, then the scoreboard.
+    EXPECT_NE(xClientOutput.find("end page 0: state 1 outcome \"You lost\" panel 0"), std::string::npos) << xOutputs;
+    EXPECT_NE(xClientOutput.find("end page 0: state 2 outcome \"\" panel 1"), std::string::npos) << xOutputs;
+    EXPECT_NE(xHostOutput.find("end page 0: state 1 outcome \"You won\" panel 0"), std::string::npos) << xOutputs;
 }

@@ -289,6 +289,29 @@ void GLYNT_HUDItem_GameDesktop::ShowCommandWheel(s32 iPlayer, bool bShow)
         pxPlaying->ShowCommandWheel(bShow);
 }
 
+void GLYNT_HUDItem_GameDesktop::ShowObjectives(s32 iPlayer, bool bShow)
+{
+    if (!CheckPlayer(iPlayer))
+        return;
+    GLYNT_HUDItem_PlayerPauseDesktop* pxDesktop = m_apxPlayerDesktops[iPlayer];
+    const GLYNT_HUDItem_MenuPage* pxFront = pxDesktop->GetFrontPage();
+    auto* pxPlaying =
+        static_cast<GLYNT_HUDItem_NoPausePage*>(pxDesktop->GetPage(GLYNT_HUDItem_PlayerPauseDesktop::PAGE_PLAYING));
+    if (pxFront && !pxFront->IsModal() && pxPlaying && pxPlaying->IsOpen())
+        pxPlaying->ShowObjectives(bShow);
+}
+
+void GLYNT_HUDItem_GameDesktop::ShowScoreboard(s32 iPlayer, bool bShown)
+{
+    if (!CheckPlayer(iPlayer))
+        return;
+    // The rules as they stand now: a client's desktop may be made before it learns its host's game.
+    if (GLYNT_GetCurrentGameRules().m_bMultiplayerRules)
+        SetScoreboardPageOpen(iPlayer, bShown);
+    else
+        ShowObjectives(iPlayer, bShown);
+}
+
 void GLYNT_HUDItem_GameDesktop::SetSpawnParamsPageOpen(s32 iPlayer, bool bOpen)
 {
     if (!CheckPlayer(iPlayer))

@@ -49,6 +49,8 @@ public:
     void SetStateInterruptPageOpen(s32 iPlayer, bool bOpen);
     // The command wheel of the player's in-play page, while that page is open and nothing modal covers it.
     void ShowCommandWheel(s32 iPlayer, bool bShow);
+    // The objectives list of the player's in-play page, on the same condition.
+    void ShowObjectives(s32 iPlayer, bool bShow);
     bool IsInputRootModal(s32 iPlayer) const;
     GLYNT_HUDItem_MenuPage* GetPlayerInputRoot(s32 iPlayer) const;
     GLYNT_HUDItem* GetPlayerDefaultFocus(s32 iPlayer) const;
@@ -70,7 +72,8 @@ public:
     void SetSharedPageOpen(bool bOpen, s32 iPlayer) override;
     bool IsPausePageOpen(s32 iPlayer) override;
     bool HandlesJoining() const override;
-    void ShowScoreboard(s32 iPlayer, bool bShown) override { SetScoreboardPageOpen(iPlayer, bShown); }
+    // The scoreboard key: the scoreboard page in a multiplayer game, the in-play page's objectives otherwise.
+    void ShowScoreboard(s32 iPlayer, bool bShown) override;
 
     // ---- Shared pages (nothing when the shared desktop or the page is missing) ----
     void SetConnectionPageOpen(bool bOpen);

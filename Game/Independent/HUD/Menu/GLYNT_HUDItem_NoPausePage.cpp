@@ -1,6 +1,8 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NoPausePage.h"
 
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_CommandWheel.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ListObjectives.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDLayout.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 
@@ -10,6 +12,12 @@ GLYNT_HUDItem_NoPausePage::GLYNT_HUDItem_NoPausePage(GLYNT_HUDItem* pxParent, s3
     SetTitle(u"");
     if (!bCampaign)
         return;
+    m_pxObjectives = TEVRA_NEW GLYNT_HUDItem_ListObjectives(this, iClass);
+    if (m_pxObjectives)
+    {
+        m_pxObjectives->MoveTo(GLYNT_HUDLayout::Get(GLYNT_HUDLayout::OBJECTIVES_LIST, iClass), true);
+        m_pxObjectives->SetVisible(false, true);
+    }
     m_pxWheel = TEVRA_NEW GLYNT_HUDItem_CommandWheel(this, iClass);
     if (m_pxWheel)
     {
@@ -49,6 +57,8 @@ void GLYNT_HUDItem_NoPausePage::ShowCommandWheel(bool bShow)
 void GLYNT_HUDItem_NoPausePage::ShowObjectives(bool bShow)
 {
     m_bObjectivesShown = bShow;
+    if (m_pxObjectives)
+        m_pxObjectives->SetVisible(bShow, true);
 }
 
 bool GLYNT_HUDItem_NoPausePage::UpdateSelf()

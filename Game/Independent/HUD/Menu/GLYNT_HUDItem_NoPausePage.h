@@ -1,11 +1,13 @@
 #pragma once
 // GLYNT_HUDItem_NoPausePage: the in-play page ("Playing"), open while the player plays. In a campaign game it holds
-// the squad's command wheel, shown and given the menu focus while the player calls it up; the event feed keeps to
-// the top of the screen above it.
+// the mission's objectives, shown while the player asks for them, and the squad's command wheel, shown and given the
+// menu focus while the player calls it up (and hidden while the objectives are); the event feed keeps to the top of
+// the screen above it.
 
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_MenuPage.h"
 
 class GLYNT_HUDItem_CommandWheel;
+class GLYNT_HUDItem_ListObjectives;
 
 class GLYNT_HUDItem_NoPausePage : public GLYNT_HUDItem_MenuPage
 {
@@ -21,8 +23,11 @@ public:
     void ShowObjectives(bool bShow);
     bool IsCommandWheelShown() const { return m_bWheelShown; }
     GLYNT_HUDItem_CommandWheel* GetCommandWheel() const { return m_pxWheel; }
+    GLYNT_HUDItem_ListObjectives* GetObjectivesList() const { return m_pxObjectives; }
+    bool AreObjectivesShown() const { return m_bObjectivesShown; }
 
 private:
+    GLYNT_HUDItem_ListObjectives* m_pxObjectives = nullptr;
     GLYNT_HUDItem_CommandWheel* m_pxWheel = nullptr;
     bool m_bWheelShown = false;
     bool m_bObjectivesShown = false;

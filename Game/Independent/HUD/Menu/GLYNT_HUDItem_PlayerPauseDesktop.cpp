@@ -1,5 +1,6 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerPauseDesktop.h"
 
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_AwardPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_InterruptPages.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NamedPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NoPausePage.h"
@@ -49,6 +50,12 @@ GLYNT_HUDItem_PlayerPauseDesktop::GLYNT_HUDItem_PlayerPauseDesktop(GLYNT_HUDItem
         case PAGE_PLAYING:
             m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_NoPausePage(
                 this, iClass, GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()));
+            break;
+        case PAGE_AWARDS:
+            if (bMayBecomeFull)
+                m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_AwardPage(this, iClass);
+            if (!bFullSet)
+                m_apxReducedPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_NamedPage(PAGE_NAMES[iSlot], this, iClass);
             break;
         case PAGE_SPAWN_PARAMS:
             m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_DeadPage(this, iClass, true);

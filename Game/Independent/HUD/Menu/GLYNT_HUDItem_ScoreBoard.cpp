@@ -1,6 +1,8 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ScoreBoard.h"
 
+
 #include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ScoreboardPanel.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextButton.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextCell.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TileRect.h"
@@ -314,26 +316,24 @@ GLYNT_HUDItem_ScoreboardPage::GLYNT_HUDItem_ScoreboardPage(GLYNT_HUDItem* pxPare
 {
     if (pxParent)
         MoveTo(pxParent->GetLocalRect(), true);
-    m_apxBoards[0] = TEVRA_NEW GLYNT_HUDItem_ScoreBoard(this, iClass, 0);
-    m_apxBoards[0]->MoveTo(GLYNT_HUDLayout::Get(GLYNT_HUDLayout::SCORE_BOARD_ALL, iClass), true);
-    m_apxBoards[1] = TEVRA_NEW GLYNT_HUDItem_ScoreBoard(this, iClass, 1);
-    m_apxBoards[1]->MoveTo(GLYNT_HUDLayout::Get(GLYNT_HUDLayout::SCORE_BOARD_1, iClass), true);
-    m_apxBoards[2] = TEVRA_NEW GLYNT_HUDItem_ScoreBoard(this, iClass, 2);
-    m_apxBoards[2]->MoveTo(GLYNT_HUDLayout::Get(GLYNT_HUDLayout::SCORE_BOARD_2, iClass), true);
+    const char16_t* pwcTitle = GLYNT_Text_Enums::GetText(TEXT_TITLE);
+    SetTitle(pwcTitle ? pwcTitle : u"");
+    m_pxPanel = TEVRA_NEW GLYNT_HUDItem_ScoreboardPanel(this, iClass);
 }
 
 void GLYNT_HUDItem_ScoreboardPage::Open()
 {
     GLYNT_HUDItem_MenuPage::Open();
-    for (GLYNT_HUDItem_ScoreBoard* pxBoard : m_apxBoards)
-        pxBoard->RequestRefresh();
+    if (m_pxPanel)
+        m_pxPanel->RequestRefresh();
 }
 
-bool GLYNT_HUDItem_ScoreboardPage::UpdateSelf()
+GLYNT_HUDItem* GLYNT_HUDItem_ScoreboardPage::GetFocusTarget()
 {
-    const bool bTeam = IsTeamGameNow();
-    m_apxBoards[0]->SetVisible(!bTeam, true);
-    m_apxBoards[1]->SetVisible(bTeam, true);
-    m_apxBoards[2]->SetVisible(bTeam, true);
-    return GLYNT_HUDItem_MenuPage::UpdateSelf();
+    return m_pxPanel ? m_pxPanel->GetFocusTarget() : GLYNT_HUDItem_MenuPage::GetFocusTarget();
+}
+
+GLYNT_HUDItem_ScoreBoard* GLYNT_HUDItem_ScoreboardPage::GetBoard(s32 iType) const
+{
+    return m_pxPanel ? m_pxPanel->GetBoard(iType) : nullptr;
 }

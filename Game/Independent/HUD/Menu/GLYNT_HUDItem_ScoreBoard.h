@@ -9,6 +9,7 @@
 
 struct GLYNT_PlayerScore;
 class GLYNT_HUDItem_BufferedTextBox;
+class GLYNT_HUDItem_ScoreboardPanel;
 class GLYNT_HUDItem_TextCell;
 
 class GLYNT_HUDItem_ScoreboardRow : public GLYNT_HUDItem_ListRow
@@ -81,18 +82,21 @@ private:
     GLYNT_HUDItem_ScoreboardRow* m_pxFooterRow;
 };
 
-// The page Tab shows: one board for everybody, or one per team in team games.
+// The page Tab shows: the scoreboard panel over the whole page.
 class GLYNT_HUDItem_ScoreboardPage : public GLYNT_HUDItem_MenuPage
 {
 public:
+    static constexpr s32 TEXT_TITLE = 1052;
+
     GLYNT_HUDItem_ScoreboardPage(GLYNT_HUDItem* pxParent, s32 iClass);
 
     bool IsModal() const override { return true; }
-    bool UpdateSelf() override;
     void Open() override;
+    GLYNT_HUDItem* GetFocusTarget() override;
 
-    GLYNT_HUDItem_ScoreBoard* GetBoard(s32 iType) const { return iType >= 0 && iType < 3 ? m_apxBoards[iType] : nullptr; }
+    GLYNT_HUDItem_ScoreboardPanel* GetPanel() const { return m_pxPanel; }
+    GLYNT_HUDItem_ScoreBoard* GetBoard(s32 iType) const;
 
 private:
-    GLYNT_HUDItem_ScoreBoard* m_apxBoards[3] = {};
+    GLYNT_HUDItem_ScoreboardPanel* m_pxPanel = nullptr;
 };

@@ -365,9 +365,10 @@ void GLYNT_PlayerState_Client::UpdateMenuAndIdle()
 {
     GLYNT_Pause_PlayerStates::MenuInputs& rxInputs = m_pxMenu->GetMenuInputs();
     rxInputs.bEntitySelected = m_rxOwner.HasSelectedEntity();
+    // The scoreboard key: in a campaign it shows the mission's objectives.
+    rxInputs.iScoreboard = IsGameOver() ? 0 : m_rxOwner.IsScoreboardHeld() ? 1 : -1;
     if (!GLYNT_GameContext::GetIsCampaign())
     {
-        rxInputs.iScoreboard = IsGameOver() ? 0 : m_rxOwner.IsScoreboardHeld() ? 1 : -1;
         rxInputs.bChatOpen = m_rxOwner.IsChatOpen();
         rxInputs.bLagging = Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsExternalNetworkActive() &&
                             Tevra_Network::GetPingSeconds() > LAG_SECONDS;

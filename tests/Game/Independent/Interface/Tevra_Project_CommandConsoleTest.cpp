@@ -201,7 +201,12 @@ TEST_F(ProjectConsoleTest, TheRemoteConsoleRunsOnlyTheServersCommandsWhileThisCo
     RunFromAfar(u"AddBot 1");
     RunFromAfar(u"Suicide");
     RunFromAfar(u"ScoreLimit 5");
+    // Unflagged commands and variables are refused as well: the console's own, and the password itself.
+    RunFromAfar(u"Quit");
+    RunFromAfar(u"con_szRemoteCmdPassword \"open\"");
     EXPECT_EQ(s_xPccRan, std::vector<std::string>{"ScoreLimit"});
+    RunFromAfar(u"ScoreLimit 6");
+    EXPECT_EQ(s_xPccRan, (std::vector<std::string>{"ScoreLimit", "ScoreLimit"}));
 }
 
 TEST_F(ProjectConsoleTest, QuitAsksTheGameAndSaysGoodbye)

@@ -2,7 +2,11 @@
 
 #include "Game/Independent/Startup/GLYNT_Console.h"
 
+#include "Game/Independent/Camera/GLYNT_GameCamera.h"
+#include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Support/CoreDataGuard.h"
 
@@ -107,4 +111,94 @@ TEST_F(GameConsoleTest, SettingsAreClampedAndShowTheirState)
     Run(u"FriendlyFire 1");
     EXPECT_EQ(rxRules.m_bFriendlyFire, 1);
     EXPECT_EQ(GameConsoleLastLine(), "Friendly Fire : on");
+}
+
+TEST_F(GameConsoleTest, RanksStayWithinOneToTwentyAndInOrder)
+{
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
+    GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
+    Run(u"MaxRank 3");
+    ASSERT_EQ(rxData.GetMaxRank(), 2);
+    Run(u"MinRank 1");
+    const struct
+    {
+        const char16_t* pwcLine;
+        const char* pcLast;
+    } axCases[] = {
+        {u"MinRank 21", "invalid min rank, must be from 1 to 20."},
+        {u"MinRank 5", "invalid min rank, must <= MaxRank. MaxRank = 3"},
+        {u"MaxRank 0", "invalid max rank, must be from 1 to 20."},
+    };
+    for (const auto& rxCase : axCases)
+    {
+        Run(rxCase.pwcLine);
+        EXPECT_EQ(GameConsoleLastLine(), rxCase.pcLast);
+        EXPECT_EQ(rxData.GetMinRank(), 0);
+        EXPECT_EQ(rxData.GetMaxRank(), 2);
+    }
+    Run(u"MinRank 3");
+    EXPECT_EQ(rxData.GetMinRank(), 2);
+    EXPECT_EQ(GameConsoleLastLine(), "Set MinRank to 3.");
+    Run(u"MaxRank 2");
+    EXPECT_EQ(GameConsoleLastLine(), "invalid max rank, must >= MinRank. MinRank = 3");
+
+    Run(u"SetAutoAim 7");
+    EXPECT_EQ(rxData.GetCurrentGameRules().m_iAutoAim, 2);
+    EXPECT_EQ(GameConsoleLastLine(), "Autoaim : targetting easy");
+}
+
+TEST_F(GameConsoleTest, TheMissionsOutcomeIsSetOnlyInACampaignsServer)
+{
+    GLYNT_Objective_System::Reset();
+    GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_DM);
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
+    Run(u"MissionSuccess");
+    EXPECT_FALSE(GLYNT_Objective_System::IsMissionOver());
+    GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_SINGLEPLAYER);
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_CLIENT);
+    Run(u"MissionFailure");
+    EXPECT_FALSE(GLYNT_Objective_System::IsMissionOver());
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
+    Run(u"MissionFailure");
+    EXPECT_TRUE(GLYNT_Objective_System::IsMissionFailed());
+    GLYNT_Objective_System::Reset();
+}
+
+TEST_F(GameConsoleTest, HideHUDHidesTheMenusOnAClientWithLocalPlayers)
+{
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
+    Run(u"HideHUD 1");
+    EXPECT_FALSE(GLYNT_GameCamera::IsHUDHideSet());
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_CLIENT);
+    Run(u"HideHUD 1");
+    EXPECT_TRUE(GLYNT_GameCamera::IsHUDHideSet());
+    EXPECT_EQ(GameConsoleLastLine(), "Hide HUD : 'on'");
+    Run(u"HideHUD 0");
+    EXPECT_FALSE(GLYNT_GameCamera::IsHUDHideSet());
+}
+
+TEST_F(GameConsoleTest, LimitsGoThroughTheGameCoreOnTheServerOnly)
+{
+    // A campaign has no time or score limit to set.
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
+    Run(u"TimeLimit 30");
+    EXPECT_EQ(GameConsoleLastLine(), "Time limit set to 0 minutes");
+    GLYNT_GameHooks_Scoring::RegisterCommands();
+    Run(u"ScoreLimit 5");
+    EXPECT_EQ(GameConsoleLastLine(), "Can't set a score limit for the current game type.");
+    GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_DM);
+    GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core_Data::Get().GetCurrentGameRules();
+    rxRules.m_iTimeLimit = 10;
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_CLIENT);
+    Run(u"TimeLimit 30");
+    EXPECT_EQ(rxRules.m_iTimeLimit, 10);
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
+    Run(u"TimeLimit 30");
+    EXPECT_EQ(rxRules.m_iTimeLimit, 30);
+    EXPECT_EQ(GameConsoleLastLine(), "Time limit set to 30 minutes");
+    Run(u"RespawnDelay 15");
+    EXPECT_EQ(rxRules.m_iRespawnWave, 15);
+    EXPECT_EQ(GameConsoleLastLine(), "Spawn player in waves every 15 seconds");
+    Run(u"RemoveMap 2");
+    EXPECT_EQ(GameConsoleLastLine(), "RemoveMap is not implemented.");
 }

@@ -3,7 +3,10 @@
 
 #include "MenuTestSupport.h"
 
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_CommandWheel.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ListObjectives.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NoPausePage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerPauseDesktop.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerStatePages.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_SharedPauseDesktop.h"
@@ -192,6 +195,55 @@ TEST_F(GameDesktop, TheScoreboardSoundPlaysOnceForEachChange)
     Desktop().OpenAwardsPage(0);
     EXPECT_FALSE(PlayerPage(0, Slot::PAGE_SCOREBOARD)->IsOpen());
     EXPECT_TRUE(PlayerPage(0, Slot::PAGE_AWARDS)->IsOpen());
+}
+
+TEST_F(GameDesktop, InACampaignTheScoreboardKeyShowsTheObjectivesInPlay)
+{
+    GLYNT_Core_Data::Get().SetGameType(MENU_TEST_GAME_TYPE_CAMPAIGN);
+    GLYNT_HUDItem_GameDesktop::Initialise(1);
+    auto* pxPlaying = static_cast<GLYNT_HUDItem_NoPausePage*>(PlayerPage(0, Slot::PAGE_PLAYING));
+    ASSERT_NE(pxPlaying->GetObjectivesList(), nullptr);
+    // Not in play: nothing shows.
+    Desktop().ShowScoreboard(0, true);
+    EXPECT_FALSE(pxPlaying->AreObjectivesShown());
+
+    Desktop().OpenPlayingPage(0);
+    Desktop().ShowCommandWheel(0, true);
+    Frame();
+    EXPECT_TRUE(pxPlaying->GetCommandWheel()->IsVisible());
+    Desktop().ShowScoreboard(0, true);
+    Frame();
+    EXPECT_TRUE(pxPlaying->GetObjectivesList()->IsVisible());
+    EXPECT_FALSE(pxPlaying->GetCommandWheel()->IsVisible());
+    Desktop().ShowScoreboard(0, false);
+    Frame();
+    EXPECT_FALSE(pxPlaying->GetObjectivesList()->IsVisible());
+    EXPECT_TRUE(pxPlaying->GetCommandWheel()->IsVisible());
+    EXPECT_FALSE(PlayerPage(0, Slot::PAGE_SCOREBOARD)->IsOpen());
+}
+
+TEST(ObjectivesList, TheColumnRestsOnTheBottomAndDropsTheFirstLinesThatDoNotFit)
+{
+    const f32 afHeights[4] = {10.0f, 20.0f, 10.0f, 10.0f};
+    const struct
+    {
+        f32 fSpace;
+        u32 uFirst;
+        f32 afTop[4];
+    } axCases[] = {
+        {100.0f, 0, {42.0f, 54.0f, 76.0f, 88.0f}},
+        {50.0f, 1, {0.0f, 4.0f, 26.0f, 38.0f}},
+        {24.0f, 2, {0.0f, 0.0f, 0.0f, 12.0f}},
+        {11.0f, 4, {0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const auto& rxCase : axCases)
+    {
+        f32 afTop[4] = {};
+        const u32 uFirst = GLYNT_HUDItem_ListObjectives::StackFromBottom(afHeights, 4, rxCase.fSpace, 2.0f, afTop);
+        EXPECT_EQ(uFirst, rxCase.uFirst) << rxCase.fSpace;
+        for (u32 u = uFirst; u < 4; ++u)
+            EXPECT_FLOAT_EQ(afTop[u], rxCase.afTop[u]) << rxCase.fSpace << " line " << u;
+    }
 }
 
 TEST_F(GameDesktop, ABadPlayerIndexIsReportedAndChangesNothing)
