@@ -57,6 +57,8 @@ void NightVisionBlur(Tevra_D3DHandle uSource)
     if (!TEVRA_VERIFY(uSource, "Null source texture passed to ExtractGlow"))
         return;
     Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
+    const Tevra_D3DHandle uOldTarget = pxDevice->GetRenderTarget();
+    const Tevra_D3DHandle uOldDepth = pxDevice->GetDepthStencilSurface();
     const f32 afWeights[16] = {0.1f, 0.1f, 0.1f, 0.1f, 0.4f, 0.4f, 0.4f, 0.4f,
                                0.4f, 0.4f, 0.4f, 0.4f, 0.1f, 0.1f, 0.1f, 0.1f};
     Tevra_Direct3D_Shaders::SetVertexShader(NV_FOUR_TAP_VERTEX_SHADER, true);
@@ -65,14 +67,20 @@ void NightVisionBlur(Tevra_D3DHandle uSource)
     for (u32 uStage = 1; uStage < 4; ++uStage)
         Tevra_Platform_ScreenPass::BindTexture(uStage, s_pxTargetB->uTexture);
     Tevra_Platform_ScreenPass::BindTexture(0, uSource);
+    // The small targets draw with a depth surface of their own size (the scene's could be smaller, which would
+    // clip them); no depth is tested.
     pxDevice->SetRenderTarget(s_pxTargetA->uTexture);
+    pxDevice->SetDepthStencilSurface(s_pxTargetA->uDepthSurface);
     NightVisionSetTaps(false);
     Tevra_Platform_ScreenPass::DrawQuad();
     for (u32 uStage = 0; uStage < 4; ++uStage)
         Tevra_Platform_ScreenPass::BindTexture(uStage, s_pxTargetA->uTexture);
     pxDevice->SetRenderTarget(s_pxTargetB->uTexture);
+    pxDevice->SetDepthStencilSurface(s_pxTargetB->uDepthSurface);
     NightVisionSetTaps(true);
     Tevra_Platform_ScreenPass::DrawQuad();
+    pxDevice->SetRenderTarget(uOldTarget);
+    pxDevice->SetDepthStencilSurface(uOldDepth);
 }
 
 // The full-screen passes' states: clamped sampling, no alpha test, blending, culling or depth.
@@ -120,9 +128,7 @@ void NightVisionSceneBlur()
         NightVisionEndPasses();
         return;
     }
-    const Tevra_D3DHandle uOldTarget = pxDevice->GetRenderTarget();
     NightVisionBlur(uCapture);
-    pxDevice->SetRenderTarget(uOldTarget);
     Tevra_Direct3D::SetFullScreenViewport();
 
     s_fBlurFade -= Tevra_Timers::GetFrameTime() / GLYNT_Platform_SFX_NightVision::BLUR_FADE_TIME;
@@ -153,10 +159,8 @@ void NightVisionEntityGlow()
         Tevra_D3DHandle uTexture = s_pxTargetC->uTexture;
         if (uPass > 0)
         {
-            const Tevra_D3DHandle uOldTarget = pxDevice->GetRenderTarget();
             Tevra_Render_States::Get().RequestAlphaBlendEnable(false);
             NightVisionBlur(s_pxTargetC->uTexture);
-            pxDevice->SetRenderTarget(uOldTarget);
             uTexture = s_pxTargetB->uTexture;
         }
         Tevra_Direct3D::SetFullScreenViewport();
@@ -214,9 +218,9 @@ void GLYNT_Platform_SFX_NightVision::Initialise()
         return;
     constexpr f32 SIZE = static_cast<f32>(BLUR_TARGET_SIZE);
     s_pxTargetA = Tevra_Direct3D_RenderTargetManager::AllocateRenderTarget(SIZE, SIZE, eTevra_D3DFormat::A8R8G8B8,
-                                                                           eTevra_D3DFormat::Unknown, false);
+                                                                           eTevra_D3DFormat::D24S8, false);
     s_pxTargetB = Tevra_Direct3D_RenderTargetManager::AllocateRenderTarget(SIZE, SIZE, eTevra_D3DFormat::A8R8G8B8,
-                                                                           eTevra_D3DFormat::Unknown, false);
+                                                                           eTevra_D3DFormat::D24S8, false);
     s_pxTargetC = Tevra_Direct3D_RenderTargetManager::AllocateRenderTarget(1.0f, 1.0f, eTevra_D3DFormat::A8R8G8B8,
                                                                            eTevra_D3DFormat::Unknown, true);
     if (!s_pxTargetA || !s_pxTargetB || !s_pxTargetC)
@@ -227,9 +231,12 @@ void GLYNT_Platform_SFX_NightVision::Initialise()
     // The first blur mixes in B's last picture: it starts black.
     Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
     const Tevra_D3DHandle uOldTarget = pxDevice->GetRenderTarget();
+    const Tevra_D3DHandle uOldDepth = pxDevice->GetDepthStencilSurface();
     pxDevice->SetRenderTarget(s_pxTargetB->uTexture);
+    pxDevice->SetDepthStencilSurface(s_pxTargetB->uDepthSurface);
     pxDevice->Clear(true, false, false, 0x00000000u, 1.0f, 0);
     pxDevice->SetRenderTarget(uOldTarget);
+    pxDevice->SetDepthStencilSurface(uOldDepth);
     Tevra_Direct3D::SetCameraViewport();
     s_bReady = true;
 }
