@@ -204,6 +204,7 @@ void GLYNT_Platform_SFX_NightVision::Release()
     Tevra_Direct3D_RenderTargetManager::ReleaseRenderTarget(s_pxTargetC);
     s_pxTargetA = s_pxTargetB = s_pxTargetC = nullptr;
     s_bReady = false;
+    s_fScanOffset = 0.0f;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@ public:
     // Blur fade 1, not active, scan height 0 (the scan offset goes on).
     static void Reset();
     static void Initialise();
+    // The targets given back; the scan band starts again from the top.
     static void Release();
     static bool IsReady();
     // True in frames where the effect ran: the next frame's entities are captured.

@@ -6,6 +6,8 @@
 #include "Game/Independent/SpecialFX/GLYNT_Platform_SFX_NightVision.h"
 #include "Game/Independent/SpecialFX/GLYNT_SFX_Underwater.h"
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Tevra_Platform.h"
+#include "Independent/Core/Tevra_Timers.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Quad2D.h"
@@ -24,6 +26,13 @@
 
 namespace
 {
+// The frames' clock: each frame a thirtieth of a second, whatever ran before.
+u64 s_uNightVisionClock = 0;
+u64 NightVisionClock()
+{
+    return s_uNightVisionClock;
+}
+
 class GLYNT_NightVision_PictureTest : public ::testing::Test
 {
 protected:
@@ -37,16 +46,28 @@ protected:
         Tevra_Material_System::Initialise();
         Tevra_TextureManagement::Initialise();
         ASSERT_TRUE(GLYNT_HUDContent::WriteFiles(m_xFolder.Path().string(), GLYNT_WeaponViewContent::MakeOverlayFiles()));
+        GLYNT_Platform_SFX_NightVision::Release();
         GLYNT_Platform_SFX_NightVision::Reset();
+        s_uNightVisionClock = 1000000000u;
+        Tevra_PlatformClock::SetCounterOverride(&NightVisionClock);
+        Tevra_Timers::Initialise();
     }
     void TearDown() override
     {
+        Tevra_Timers::Shutdown();
+        Tevra_PlatformClock::SetCounterOverride(nullptr);
         GLYNT_Platform_SFX_NightVision::Reset();
         GLYNT_Platform_SFX_NightVision::Release();
         Tevra_TextureManagement::Shutdown();
         Tevra_Material_System::Shutdown();
         Tevra_FileAccess::Shutdown();
         PictureDevice::Close();
+    }
+
+    static void NextFrame()
+    {
+        s_uNightVisionClock += 1000000000u / 30u;
+        Tevra_Timers::UpdateFrameTime();
     }
 
     static void DrawScene()
@@ -78,6 +99,7 @@ protected:
 TEST_F(GLYNT_NightVision_PictureTest, GogglesBlurTheViewMakeCharactersGlowAndShowTheOverlays)
 {
     const bool abGoggles[1] = {true};
+    NextFrame();
     Tevra_Render::BeginFrame();
     DrawScene();
     GLYNT_SFX_Underwater::RenderViewTint(abGoggles, 1);
@@ -90,6 +112,7 @@ TEST_F(GLYNT_NightVision_PictureTest, GogglesBlurTheViewMakeCharactersGlowAndSho
     Picture xSecond;
     for (u32 uFrame = 0; uFrame < 30; ++uFrame)
     {
+        NextFrame();
         Tevra_Render::BeginFrame();
         DrawScene();
         DrawCapturedEntity();
