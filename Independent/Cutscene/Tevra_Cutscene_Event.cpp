@@ -13,6 +13,7 @@
 #include "Independent/Rendering/Tevra_Quad2D.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
+#include "Independent/SpecialFX/Tevra_DepthOfField_System.h"
 #include "Independent/SpecialFX/Tevra_FullScreenSFX_System.h"
 
 #include <algorithm>
@@ -200,8 +201,28 @@ void Tevra_Cutscene_Event::Fire(Tevra_Cutscene* pxCutscene)
         if (pxTarget && pxTarget->IsCamera())
             pxTarget->SetTarget(rxRecord.m_xName.empty() ? nullptr : pxCutscene->FindActor(rxRecord.m_xName.c_str()));
         break;
+    case TCET_DepthOfField:
+        // A focus on the event's actor, or fixed planes; both values 0 end it. Only a cutscene that has the
+        // camera may blur the view.
+        if (!Tevra_InputRefusal::Verify(pxCutscene->ControlsCamera(),
+                                        "Depth of field shouldn't be used in cutscenes that don't control the camera!"))
+            break;
+        if (rxRecord.m_fValue == 0.0f && rxRecord.m_fSecondValue == 0.0f)
+            Tevra_DepthOfField_System::Reset();
+        else if (pxTarget)
+        {
+            if (Tevra_InputRefusal::Verify(rxRecord.m_fValue > 0.0f && rxRecord.m_fSecondValue > 0.0f,
+                                           "invalid depth of field settings"))
+                Tevra_DepthOfField_System::SetFocus(pxTarget->GetGuid(), rxRecord.m_fValue, rxRecord.m_fSecondValue);
+        }
+        else
+        {
+            Tevra_DepthOfField_System::Reset();
+            Tevra_DepthOfField_System::SetNearAndFarPlanes(rxRecord.m_fValue, rxRecord.m_fSecondValue);
+        }
+        break;
     default:
-        // Depth of field and beams are drawn by effects this engine does not have yet: they fire and do nothing.
+        // Beams are drawn by an effect this engine does not have yet: they fire and do nothing.
         break;
     }
 }

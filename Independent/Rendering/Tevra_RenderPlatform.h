@@ -20,6 +20,7 @@
 #include "Independent/Core/Tevra_Vector_3.h"
 
 class Tevra_Animation;
+class Tevra_BoundingBox;
 class Tevra_Direct3D_ShadowBuffer;
 class Tevra_Hierarchy_Skin;
 class Tevra_Quad2D;
@@ -80,6 +81,9 @@ public:
     static void DrawPolygon(const Tevra_Vector_3* pxPoints, s32 iNumPoints, const u32* puColours, bool bOutline);
     // A textured rectangle in the world: width, height, orientation rows (across, up) and centre; the four
     // corners' texture coordinates from the arrays when a texture is given. Nothing when a side is not positive.
+    // A debug box through the platform's box drawing (Tevra_Direct3D_MiscRenderers::DrawDebugBox).
+    static void DrawDebugBox(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xPosition, const Tevra_Matrix& xMatrix,
+                             u32 uColour, bool bOutline, s32 iFace, u32 uFaceColour);
     static void DrawWorldQuad(f32 fWidth, f32 fHeight, const Tevra_Matrix& xOrientation, const Tevra_Vector_3& xCentre,
                               u32 uColour, s32 iTexture, const f32* pfUs, const f32* pfVs, bool bDoubleSided);
 

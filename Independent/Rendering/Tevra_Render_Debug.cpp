@@ -21,10 +21,6 @@ namespace
 {
 s32 s_iToolsFontTexture = -1;
 s32 s_iToolsTextFont = -1;
-
-// The twelve edges of a box by its corners (corner k takes the maximum of x, y and z for bits 0, 1 and 2 of k).
-constexpr u32 BOX_EDGES[12][2] = {{0, 2}, {2, 3}, {3, 1}, {1, 0}, {0, 4}, {2, 6},
-                                  {3, 7}, {1, 5}, {4, 6}, {6, 7}, {7, 5}, {5, 4}};
 } // namespace
 
 void Tevra_Render::DrawLine3D(const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xTo, u32 uColour)
@@ -117,16 +113,7 @@ void Tevra_Render::DrawBox(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& 
         return;
     if (Tevra_Camera::GetCurrentCameraIndex() != uWasCurrent)
         Tevra_Platform_Render::SetCameraViewport();
-
-    Tevra_Vector_3 axCorners[8];
-    for (u32 u = 0; u < 8; ++u)
-    {
-        const Tevra_Vector_3 xCorner((u & 1) ? xBox.MaxX : xBox.MinX, (u & 2) ? xBox.MaxY : xBox.MinY,
-                                     (u & 4) ? xBox.MaxZ : xBox.MinZ);
-        axCorners[u] = xMatrix.Transform(xCorner) + xPosition;
-    }
-    for (const auto& rauEdge : BOX_EDGES)
-        DrawLine3D(axCorners[rauEdge[0]], axCorners[rauEdge[1]], uColour);
+    Tevra_Platform_Render::DrawDebugBox(xBox, xPosition, xMatrix, uColour, true, -1, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

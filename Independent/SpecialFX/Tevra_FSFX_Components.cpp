@@ -7,6 +7,7 @@
 #include "Independent/Rendering/Tevra_Quad2D.h"
 #include "Independent/Rendering/Tevra_RenderChunkBody.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
+#include "Independent/SpecialFX/Tevra_DepthOfField_System.h"
 #include "Independent/SpecialFX/Tevra_Glow_System.h"
 #include "Independent/SpecialFX/Tevra_Platform_ScreenFX.h"
 
@@ -163,7 +164,10 @@ void Tevra_FSFX_Component_GaussianBlur::ReadPayload(Tevra_RecordReader& rxReader
 }
 
 // Without the blur buffer (the depth-of-field system keeps it) the blur draws nothing.
-void Tevra_FSFX_Component_GaussianBlur::Render() {}
+void Tevra_FSFX_Component_GaussianBlur::Render()
+{
+    Tevra_Platform_FSFX::DrawGaussianBlur(m_fStrength * 0.01f, m_fSpread);
+}
 
 void Tevra_FSFX_Component_RadialBlur::ReadPayload(Tevra_RecordReader& rxReader, u32)
 {
@@ -174,7 +178,10 @@ void Tevra_FSFX_Component_RadialBlur::ReadPayload(Tevra_RecordReader& rxReader, 
     m_fCentreY = rxReader.ReadF32();
 }
 
-void Tevra_FSFX_Component_RadialBlur::Render() {}
+void Tevra_FSFX_Component_RadialBlur::Render()
+{
+    Tevra_Platform_FSFX::DrawRadialBlur(m_fStrength, m_fLength, m_fCentreX * 0.01f, m_fCentreY * 0.01f);
+}
 
 void Tevra_FSFX_Component_DepthOfField::ReadPayload(Tevra_RecordReader& rxReader, u32 uVersion)
 {
@@ -184,7 +191,23 @@ void Tevra_FSFX_Component_DepthOfField::ReadPayload(Tevra_RecordReader& rxReader
     m_fFarPlane = rxReader.ReadF32();
 }
 
-void Tevra_FSFX_Component_DepthOfField::Render() {}
+// The depth-of-field pass with the component's blur and planes and no focus entity, for this one call.
+void Tevra_FSFX_Component_DepthOfField::Render()
+{
+    const Tevra_DepthOfField_System::Settings xKept = Tevra_DepthOfField_System::GetSettings();
+    Tevra_DepthOfField_System::Settings xOwn = xKept;
+    xOwn.fStrength = m_fStrength * 0.01f;
+    xOwn.fSpread = m_fSpread;
+    xOwn.fNearPlane = m_fNearPlane;
+    xOwn.fFarPlane = m_fFarPlane;
+    xOwn.uFocus = Tevra_DepthOfField_System::NO_FOCUS;
+    xOwn.fDistInFront = 0.0f;
+    xOwn.fDistBehind = 0.0f;
+    Tevra_DepthOfField_System::SetSettings(xOwn);
+    Tevra_DepthOfField_System::Render();
+    Tevra_DepthOfField_System::SetSettings(xKept);
+    Tevra_Platform_FSFX::MarkCaptureStale();
+}
 
 // ---- Bloom: the glow pass with the component's colour and intensity for one call. ----
 void Tevra_FSFX_Component_Bloom::ReadPayload(Tevra_RecordReader& rxReader, u32 uVersion)

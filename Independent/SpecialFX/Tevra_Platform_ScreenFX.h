@@ -49,4 +49,31 @@ public:
 
     static u32 GetPlatformIndex() { return PLATFORM_INDEX; }
     static void DrawFullScreenPass(u32 uVertexShader, s32 iPixelShader, u32 uNumConstants, const f32* pfConstants);
+    // The copy of the picture is no longer current: the next pass copies it again.
+    static void MarkCaptureStale();
+
+    // The two blurs go through the blur buffer in two passes (across into it, down out of it); without the
+    // buffer they draw nothing. Gaussian: tap weights (a, 0.5 - a, 0.5 - a, a) with a = strength x 0.2, the
+    // taps -0.75, -0.25, 0.25, 0.75 spreads apart. Radial: the picture scaled about a centre (in clip-space
+    // units, 0 the middle) by four tap scales and weighted by the strength; see the source.
+    static bool DrawGaussianBlur(f32 fStrength, f32 fSpread);
+    static bool DrawRadialBlur(f32 fStrength, f32 fLength, f32 fCentreX, f32 fCentreY);
+    // The radial blur's tap weights (w0 .. w3, summing to 1) and scales for a blur buffer bh pixels high.
+    static void GetRadialWeights(f32 fStrength, f32 (&afWeights)[4]);
+    static void GetRadialScales(f32 fLength, f32 fBufferHeight, f32 (&afScales)[4]);
+};
+
+// The depth-of-field pass and the half-size blur buffer (A8R8G8B8, half the back buffer's width and height,
+// following it through a change of video mode) that it shares with the post-effect blurs.
+class Tevra_Platform_DepthOfField
+{
+public:
+    static bool CreateBlurBuffer();
+    static void ReleaseBlurBuffer();
+    static bool HasBlurBuffer();
+    // The Gaussian blur of the picture drawn over what lies at or behind the far plane and in front of the near
+    // plane (camera-space distances; 0 leaves that side sharp).
+    static void Render(f32 fNearPlane, f32 fFarPlane, f32 fStrength, f32 fSpread);
+    // The depth a camera-space distance has after the current camera's projection (0 near .. 1 far).
+    static f32 GetProjectedDepth(f32 fDistance);
 };

@@ -7,6 +7,7 @@
 #include "Independent/SpecialFX/Tevra_Beam_System.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
 #include "Independent/SpecialFX/Tevra_Corona_System.h"
+#include "Independent/SpecialFX/Tevra_DepthOfField_System.h"
 #include "Independent/SpecialFX/Tevra_Shard_System.h"
 #include "Independent/SpecialFX/Tevra_FSFX.h"
 #include "Independent/SpecialFX/Tevra_FullScreenSFX_System.h"
@@ -88,6 +89,11 @@ void RenderWater()
     Tevra_Water::Render();
 }
 
+void RenderDepthOfField()
+{
+    Tevra_DepthOfField_System::Render();
+}
+
 void RenderCameraRelativeParticles()
 {
     Tevra_PFX_System::RenderEffects(Tevra_PFX_Effect::RENDER_GROUP_CAMERA_RELATIVE);
@@ -108,7 +114,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_Beam_System::Initialise", &Tevra_Beam_System::Initialise},
     {"Tevra_FullScreenSFX_System::Initialise", &Tevra_FullScreenSFX_System::Initialise},
     {"Tevra_FSFX_System::Initialise", &Tevra_FSFX_System::Initialise},
-    // Tevra_DepthOfField_System::Initialise
+    {"Tevra_DepthOfField_System::Initialise", &Tevra_DepthOfField_System::Initialise},
     {"Tevra_Water::Initialise", &Tevra_Water::Initialise},
     {"Tevra_Platform_SFX::Initialise", &Tevra_Platform_SFX::Initialise},
     {"project special effects initialise", &ProjectInitialise},
@@ -118,7 +124,7 @@ constexpr Step s_axShutdown[] = {
     {"project special effects shutdown", &ProjectShutdown},
     {"Tevra_Platform_SFX::Shutdown", &Tevra_Platform_SFX::Shutdown},
     {"Tevra_Water::Shutdown", &Tevra_Water::Shutdown},
-    // Tevra_DepthOfField_System::Shutdown
+    {"Tevra_DepthOfField_System::Shutdown", &Tevra_DepthOfField_System::Shutdown},
     {"Tevra_FSFX_System::Shutdown", &Tevra_FSFX_System::Shutdown},
     {"Tevra_FullScreenSFX_System::Shutdown", &Tevra_FullScreenSFX_System::Shutdown},
     {"Tevra_Beam_System::Shutdown", &Tevra_Beam_System::Shutdown},
@@ -134,7 +140,7 @@ constexpr Step s_axShutdown[] = {
 constexpr Step s_axReset[] = {
     {"project special effects reset", &ProjectReset},
     {"Tevra_Platform_SFX::Reset", &Tevra_Platform_SFX::Reset},
-    // Tevra_DepthOfField_System::Reset
+    {"Tevra_DepthOfField_System::Reset", &Tevra_DepthOfField_System::Reset},
     {"Tevra_FullScreenSFX_System::Reset", &Tevra_FullScreenSFX_System::Reset},
     {"Tevra_FSFX_System::Reset", &Tevra_FSFX_System::Reset},
     {"Tevra_Beam_System::ResetLevel", &Tevra_Beam_System::ResetLevel},
@@ -155,7 +161,7 @@ constexpr Step s_axUpdate[] = {
     {"Tevra_3dDecal_System::Update", &Tevra_3dDecal_System::Update},
     {"Tevra_PFX_System::UpdateEffects", &Tevra_PFX_System::UpdateEffects},
     {"Tevra_FullScreenSFX_System::Update", &Tevra_FullScreenSFX_System::Update},
-    // Tevra_DepthOfField_System::Update
+    {"Tevra_DepthOfField_System::Update", &Tevra_DepthOfField_System::Update},
     {"Tevra_Water::UpdateWaveCycle", &UpdateWater},
     {"Tevra_Platform_SFX::Update", &Tevra_Platform_SFX::Update},
     {"project special effects update", &ProjectUpdate},
@@ -171,7 +177,7 @@ constexpr Step s_axRenderPostEffects[] = {
     {"Tevra_PFX_System::RenderEffects(0)", &RenderWorldParticles},
     {"Tevra_PFX_System::RenderHeatHaze", &Tevra_PFX_System::RenderHeatHaze},
     {"Tevra_FSFX_System::Render", &Tevra_FSFX_System::Render},
-    // Tevra_DepthOfField_System::Render
+    {"Tevra_DepthOfField_System::Render", &RenderDepthOfField},
     {"Tevra_FullScreenSFX_System::RenderGlow", &Tevra_FullScreenSFX_System::RenderGlow},
     {"Tevra_WeatherFX::Render", &Tevra_WeatherFX::Render},
     {"Tevra_FullScreenSFX_System::Render", &Tevra_FullScreenSFX_System::Render},

@@ -1,5 +1,6 @@
 #include "PC/Rendering/Tevra_GL_MiscRenderers.h"
 
+#include "Independent/Core/Tevra_BoundingBox.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -154,6 +155,73 @@ bool Tevra_Direct3D_MiscRenderers::DrawWorldQuad(f32 fWidth, f32 fHeight, const 
     Tevra_Direct3D::D3DDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::TriangleFan, 2, axVertices, sizeof(QuadVertex));
     (void)bDoubleSided;
     rxStates.RequestBlendMode(Tevra_Render_States::BLEND_OPAQUE);
+    rxStates.RequestZWriteEnable(true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Direct3D_MiscRenderers::DrawDebugBox
+//   Corner k takes the maximum of x, y and z for bits 0, 1 and 2 of k.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Direct3D_MiscRenderers::DrawDebugBox(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xPosition,
+                                                const Tevra_Matrix& xMatrix, u32 uColour, bool bOutline, s32 iFace,
+                                                u32 uFaceColour)
+{
+    if (!(xBox.MinX < xBox.MaxX && xBox.MinY < xBox.MaxY && xBox.MinZ < xBox.MaxZ))
+        return false;
+    if (!Tevra_Direct3D::D3DDevice)
+        return true;
+    Tevra_Vector_3 axCorners[8];
+    for (u32 u = 0; u < 8; ++u)
+        axCorners[u] = xMatrix.Transform(Tevra_Vector_3((u & 1) ? xBox.MaxX : xBox.MinX, (u & 2) ? xBox.MaxY : xBox.MinY,
+                                                        (u & 4) ? xBox.MaxZ : xBox.MinZ)) +
+                       xPosition;
+    // Each face's corners in order round it: face 2k is the minimum side of axis k.
+    constexpr u8 FACES[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    constexpr u8 EDGES[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                 {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestTextureIndex(0, Tevra_Render_States::TEXTURE_NONE);
+    rxStates.RequestTextureStageMode(0);
+    rxStates.RequestBlendMode(Tevra_Render_States::BLEND_ALPHA);
+    rxStates.RequestCullMode(0);
+    rxStates.RequestZWriteEnable(false);
+    Tevra_Direct3D_Shaders::SetFixedFunction(LINE_FVF);
+    Tevra_Direct3D::D3DDevice->SetTransform(eTevra_D3DTransform::World, Tevra_D3DMatrix::Identity());
+    auto Vertex = [&](u32 uCorner, u32 uVertexColour) {
+        const Tevra_Vector_3& rxCorner = axCorners[uCorner];
+        return LineVertex{rxCorner.x, rxCorner.y, rxCorner.z, uVertexColour};
+    };
+    auto AddFace = [&](u32 uFace, u32 uFaceVertexColour, LineVertex* pxOut) {
+        const u8* pucFace = FACES[uFace];
+        const u8 aucOrder[6] = {pucFace[0], pucFace[1], pucFace[2], pucFace[0], pucFace[2], pucFace[3]};
+        for (u32 u = 0; u < 6; ++u)
+            pxOut[u] = Vertex(aucOrder[u], uFaceVertexColour);
+    };
+    if (bOutline)
+    {
+        LineVertex axLines[24];
+        for (u32 u = 0; u < 12; ++u)
+        {
+            axLines[u * 2] = Vertex(EDGES[u][0], uColour);
+            axLines[u * 2 + 1] = Vertex(EDGES[u][1], uColour);
+        }
+        Tevra_Direct3D::D3DDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::LineList, 12, axLines, sizeof(LineVertex));
+    }
+    else
+    {
+        LineVertex axTriangles[36];
+        for (u32 uFace = 0; uFace < 6; ++uFace)
+            AddFace(uFace, uColour, &axTriangles[uFace * 6]);
+        Tevra_Direct3D::D3DDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::TriangleList, 12, axTriangles,
+                                                   sizeof(LineVertex));
+    }
+    if (iFace >= 0 && iFace < 6)
+    {
+        LineVertex axFace[6];
+        AddFace(static_cast<u32>(iFace), uFaceColour, axFace);
+        Tevra_Direct3D::D3DDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::TriangleList, 2, axFace, sizeof(LineVertex));
+    }
     rxStates.RequestZWriteEnable(true);
     return true;
 }

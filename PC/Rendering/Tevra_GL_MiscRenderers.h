@@ -5,6 +5,7 @@
 
 #include "Independent/Core/Tevra_Types.h"
 
+class Tevra_BoundingBox;
 class Tevra_Matrix;
 class Tevra_Vector_3;
 
@@ -26,6 +27,11 @@ public:
     // height along its second; texture coordinates (0, 0), (1, 0), (1, 1), (0, 1), or the arrays' when a texture
     // is given. Alpha blended, no depth writes; both windings when double-sided. Nothing is drawn or counted when
     // a side is not positive. True when it drew.
+    // A box (nothing when a minimum is not below its maximum) placed by the matrix and position: its 12 edges, or
+    // its 12 triangles filled; with iFace 0..5 (2k the minimum side of axis k, 2k + 1 the maximum) that face is
+    // drawn again in its own colour. Alpha blended, untextured, no culling, no depth writes. True when it drew.
+    static bool DrawDebugBox(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xPosition, const Tevra_Matrix& xMatrix,
+                             u32 uColour, bool bOutline, s32 iFace, u32 uFaceColour);
     static bool DrawWorldQuad(f32 fWidth, f32 fHeight, const Tevra_Matrix& xOrientation, const Tevra_Vector_3& xCentre,
                               u32 uColour, s32 iTexture, const f32* pfUs, const f32* pfVs, bool bDoubleSided);
 };

@@ -177,6 +177,13 @@ void Tevra_Platform_Render::DrawPolygon(const Tevra_Vector_3* pxPoints, s32 iNum
     Tevra_Direct3D_MiscRenderers::DrawPolygonColoured(pxPoints, iNumPoints, puColours, bOutline);
 }
 
+void Tevra_Platform_Render::DrawDebugBox(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xPosition,
+                                         const Tevra_Matrix& xMatrix, u32 uColour, bool bOutline, s32 iFace,
+                                         u32 uFaceColour)
+{
+    Tevra_Direct3D_MiscRenderers::DrawDebugBox(xBox, xPosition, xMatrix, uColour, bOutline, iFace, uFaceColour);
+}
+
 void Tevra_Platform_Render::DrawWorldQuad(f32 fWidth, f32 fHeight, const Tevra_Matrix& xOrientation,
                                           const Tevra_Vector_3& xCentre, u32 uColour, s32 iTexture, const f32* pfUs,
                                           const f32* pfVs, bool bDoubleSided)

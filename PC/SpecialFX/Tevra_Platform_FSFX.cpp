@@ -43,3 +43,8 @@ void Tevra_Platform_FSFX::DrawFullScreenPass(u32 uVertexShader, s32 iPixelShader
     Tevra_Direct3D::ClearPassState();
     Tevra_Direct3D::SetCameraViewport();
 }
+
+void Tevra_Platform_FSFX::MarkCaptureStale()
+{
+    Tevra_Direct3D::ClearPassState();
+}

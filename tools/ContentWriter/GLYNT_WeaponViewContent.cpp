@@ -175,6 +175,48 @@ void GLYNT_WeaponViewContent::Write(Tevra_ChunkWriter& rxWriter)
     }
 }
 
+namespace
+{
+std::string WeaponViewLowerCase(std::string xText)
+{
+    std::transform(xText.begin(), xText.end(), xText.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+    return xText;
+}
+
+// The night-vision goggles' three overlays: the goggles' rim (clear in the middle, darkening to black at an
+// oval's edge), the scan band (a soft bright green stripe across the middle rows, clear elsewhere, scrolled and
+// stretched by the effect) and fine dark scan lines.
+Tevra_RenderContent::Image WeaponViewGogglesOverlay(const std::string& xName)
+{
+    constexpr u32 SIZE = 128;
+    Tevra_RenderContent::Image xImage{SIZE, SIZE, std::vector<u32>(SIZE * SIZE, 0x00000000)};
+    for (u32 y = 0; y < SIZE; ++y)
+        for (u32 x = 0; x < SIZE; ++x)
+        {
+            const f32 fX = (static_cast<f32>(x) + 0.5f) / SIZE * 2.0f - 1.0f;
+            const f32 fY = (static_cast<f32>(y) + 0.5f) / SIZE * 2.0f - 1.0f;
+            u32 uAlpha = 0;
+            u32 uColour = 0x000000;
+            if (xName == "O_NVision4.tga")
+            {
+                const f32 fRadius = std::hypot(fX, fY);
+                const f32 fShade = std::fmin(1.0f, std::fmax(0.0f, (fRadius - 0.75f) / 0.25f));
+                uAlpha = static_cast<u32>(fShade * 255.0f);
+            }
+            else if (xName == "O_NVision5.tga")
+            {
+                const f32 fBand = std::fmax(0.0f, 1.0f - std::fabs(fY) / 0.25f);
+                uAlpha = static_cast<u32>(fBand * fBand * 96.0f);
+                uColour = 0x80FF80;
+            }
+            else
+                uAlpha = (y % 4) == 0 ? 0x30 : 0x00;
+            xImage.xTexels[y * SIZE + x] = (uAlpha << 24) | uColour;
+        }
+    return xImage;
+}
+} // namespace
+
 std::vector<GLYNT_HUDContent::File> GLYNT_WeaponViewContent::MakeOverlayFiles()
 {
     static constexpr const char* NAMES[] = {"O_M16.TGA",      "O_CAR15.TGA",    "O_Shavoff7.TGA", "O_M21.TGA",
@@ -187,6 +229,11 @@ std::vector<GLYNT_HUDContent::File> GLYNT_WeaponViewContent::MakeOverlayFiles()
         const std::string xName = pcName;
         const bool bBinoculars = xName == "O_binos.tga";
         const bool bNight = xName.find("NVision") != std::string::npos;
+        if (xName == "O_NVision4.tga" || xName == "O_NVision5.tga" || xName == "O_NVision3.tga")
+        {
+            xFiles.push_back({"Graphics/hud/overlays/" + WeaponViewLowerCase(xName), Tevra_RenderContent::MakeTGA(WeaponViewGogglesOverlay(xName), 32)});
+            continue;
+        }
         Tevra_RenderContent::Image xImage{SIZE, SIZE, std::vector<u32>(SIZE * SIZE, 0xFF000000)};
         for (u32 y = 0; y < SIZE; ++y)
             for (u32 x = 0; x < SIZE; ++x)

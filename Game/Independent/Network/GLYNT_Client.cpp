@@ -120,7 +120,7 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
     if (uMessageId >= GLYNT_MSG_GAME_RESTART && uMessageId <= GLYNT_MSG_GAME_RESERVED_8071)
         return GLYNT_GameContext::HandleGameStateMessage(pxMessage);
     if (uMessageId == GLYNT_MSG_INVENTORY_ATTACK_MESSAGE || uMessageId == GLYNT_MSG_SMOKETRAIL ||
-        uMessageId == GLYNT_MSG_EXPLOSION)
+        uMessageId == GLYNT_MSG_EXPLOSION || uMessageId == GLYNT_MSG_HEATHAZE_ON || uMessageId == GLYNT_MSG_HEATHAZE_OFF)
         return s_pfnEffectMessageHandler ? s_pfnEffectMessageHandler(pxMessage)
                                          : GLYNT_Server::ReportUnhandled(*pxMessage);
     if (uMessageId == GLYNT_MSG_MESSAGEBOX)

@@ -25,6 +25,8 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_PICKUP_SWAPPED = 0x8090,     // u32 the old weapon type; the host's notice to every client
     GLYNT_MSG_SMOKETRAIL = 0x804A,         // a shell on its way (GLYNT_PFX_SmokeTrail.h); host to clients
     GLYNT_MSG_EXPLOSION = 0x8047,          // the 28-byte explosion record (GLYNT_ExplosionMessage.h); host to clients
+    GLYNT_MSG_HEATHAZE_ON = 0x800D,        // none: the level's heat haze rises to 1; host to clients
+    GLYNT_MSG_HEATHAZE_OFF = 0x800E,       // none: it falls to 0
 
     // Scripted-scene nodes (no data); each the host's own: a node refuses another machine's.
     GLYNT_MSG_GAMESCENE_CONTINUE = 0x8001,     // the actor standing at the node may go on

@@ -46,9 +46,13 @@
 #include "Game/Independent/SpecialFX/GLYNT_Decal_System.h"
 #include "Game/Independent/SpecialFX/GLYNT_Fragment_Pieces.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
+#include "Game/Independent/SpecialFX/GLYNT_SFX_HeatHaze.h"
 #include "Game/Independent/Platform/GLYNT_Platform.h"
 #include "Game/Independent/Platform/GLYNT_PlatformInput.h"
+#include "Independent/Cutscene/Tevra_Cutscene_Actor.h"
+#include "Independent/Cutscene/Tevra_Cutscene_System.h"
 #include "Independent/Network/Tevra_Message.h"
+#include "Independent/SpecialFX/Tevra_DepthOfField_System.h"
 #include "Independent/Startup/Tevra_GameHooks.h"
 
 namespace
@@ -84,6 +88,9 @@ bool HandleEffectMessage(Tevra_Message* pxMessage)
         return GLYNT_Firing_Effects::HandleAttackMessage(pxMessage, false);
     case GLYNT_MSG_EXPLOSION:
         return GLYNT_Explosion_System::HandleClientMessage(pxMessage);
+    case GLYNT_MSG_HEATHAZE_ON:
+    case GLYNT_MSG_HEATHAZE_OFF:
+        return GLYNT_SFX_HeatHaze::HandleMessage(pxMessage);
     default:
         return false;
     }
@@ -118,10 +125,20 @@ void ShowLocalAttack(const Tevra_Message& xMessage)
     GLYNT_Firing_Effects::HandleAttackMessage(&xMessage, true);
 }
 
+// Depth of field focused on a cutscene's actor.
+bool FindCutsceneActorPosition(Tevra_Guid uGuid, Tevra_Vector_3& rxPosition)
+{
+    const Tevra_Cutscene_Actor* pxActor = Tevra_Cutscene_System::FindActorByGuid(uGuid);
+    if (!pxActor)
+        return false;
+    rxPosition = pxActor->GetPosition();
+    return true;
+}
 } // namespace
 
 void GLYNT_GameHooks::Install()
 {
+    Tevra_DepthOfField_System::SetActorFinder(&FindCutsceneActorPosition);
     Tevra_GameHooks xHooks;
     xHooks.pfnProcessProjectChunk = &GLYNT_Chunk_ProcessProjectChunk;
     xHooks.xTime = {&NoName, &NoName, &NoName, &FormatOne, &FormatOne};

@@ -62,6 +62,10 @@
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/World/Tevra_Module_System.h"
 #include "Independent/SpecialFX/Tevra_FullScreenSFX_System.h"
+#include "Independent/SpecialFX/Tevra_Glow_System.h"
+#include "Game/Independent/SpecialFX/GLYNT_Platform_SFX_NightVision.h"
+#include "Game/Independent/SpecialFX/GLYNT_SFX_HeatHaze.h"
+#include "Game/Independent/SpecialFX/GLYNT_SFX_Underwater.h"
 #include "Independent/SpecialFX/Tevra_Skybox.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "Independent/Startup/Tevra_Core.h"
@@ -264,6 +268,36 @@ void RenderScreenFlash()
         GLYNT_PFX_SmokeTrail::RenderScreenFlash(auAlphas, uCount);
 }
 
+// While a player's goggles were on last frame the entities are drawn again into the night-vision capture.
+void CaptureEntitiesForNightVision()
+{
+    if (!GLYNT_Platform_SFX_NightVision::IsActive())
+        return;
+    GLYNT_Platform_SFX_NightVision::BeginEntityCapture();
+    Tevra_Entity_System::RenderEntities();
+    GLYNT_Platform_SFX_NightVision::EndEntityCapture();
+}
+
+// Each local player's goggles: no glow through them, and the green view with the night-vision effect (or, in a
+// dark level, the level's tint for those without).
+void RenderViewTint()
+{
+    bool abGoggles[GLYNT_Game_Core::MAX_LOCAL_PLAYERS] = {};
+    u32 uCount = 0;
+    for (u32 uPlayer = 0; uPlayer < s_uNumLocalPlayers && uPlayer < GLYNT_Game_Core::MAX_LOCAL_PLAYERS; ++uPlayer)
+    {
+        const GLYNT_ControllerEntity* pxPlayer = s_apxLocalPlayers[uPlayer].get();
+        abGoggles[uPlayer] = pxPlayer && pxPlayer->GetViewFilterFlag();
+        if (uPlayer < Tevra_Glow_System::MAX_CAMERAS)
+            Tevra_Glow_System::SetCameraGlow(abGoggles[uPlayer] ? 0.0f : 1.0f, uPlayer);
+        uCount = uPlayer + 1;
+    }
+    if (GLYNT_SFX_Underwater::IsViewTintNeeded(abGoggles, uCount))
+        GLYNT_SFX_Underwater::RenderViewTint(abGoggles, uCount);
+    else
+        GLYNT_Platform_SFX_NightVision::Reset();
+}
+
 void SwitchWireframeOffWhenLeaving()
 {
     if (s_bLeaveGame)
@@ -445,14 +479,17 @@ constexpr Step s_axRenderWorld[] = {
     {"Tevra_Skybox::RenderBehindLevel", &Tevra_Skybox::RenderBehindLevel},
     {"Tevra_SpecialFX_System::RenderDecals", &Tevra_SpecialFX_System::RenderDecals},
     {"Tevra_Entity_System::RenderEntities", &Tevra_Entity_System::RenderEntities},
+    {"GLYNT_Platform_SFX_NightVision::CaptureEntities", &CaptureEntitiesForNightVision},
     {"Tevra_SpecialFX_System::Render3DDecalBlends", &Tevra_SpecialFX_System::Render3DDecalBlends},
     {"Tevra_Render::RenderShadowsOntoEnvironment", &Tevra_Render::RenderShadowsOntoEnvironment},
     {"Tevra_SpecialFX_System::RenderPostEffects", &Tevra_SpecialFX_System::RenderPostEffects},
-    // the heat-haze level
+    {"GLYNT_SFX_HeatHaze::Update", &GLYNT_SFX_HeatHaze::Update},
     {"Tevra_Direct3D::ClearBuffers", &ClearForPlayerPasses},
     {"GLYNT_ControllerEntity::PreRender", &PreRenderLocalPlayers},
     {"Tevra_SpecialFX_System::RenderParticlesLate", &RenderParticlesLate},
     {"GLYNT_LocalPlayer_Weapon::RenderAll", &RenderLocalPlayerWeapons},
+    {"GLYNT_SFX_Underwater::UpdateUnderwaterEQ", &GLYNT_SFX_Underwater::UpdateUnderwaterEQ},
+    {"GLYNT_SFX_Underwater::RenderViewTint", &RenderViewTint},
     {"GLYNT_PFX_SmokeTrail::RenderScreenFlash", &RenderScreenFlash},
     {"GLYNT_ControllerEntity::PostRender", &PostRenderLocalPlayers},
     // the letterbox and the subtitles of a cutscene that has the camera
@@ -544,6 +581,9 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     StartNavigationLayer();
     // The level's glow is drawn in every game.
     Tevra_FullScreenSFX_System::SetGlowEnabled(true);
+    // The underwater sound's filter (a game started again lets the last one's go first).
+    GLYNT_SFX_Underwater::DestroyUnderwaterEQ();
+    GLYNT_SFX_Underwater::CreateUnderwaterEQ();
     CreateMenus();
     GLYNT_MessageBox_System::Create(static_cast<u32>(GLYNT_GetCurrentGameRules().m_iMessageBoxCapacity));
     // A game started again without its end first lets the last level's HUD and inventory go.
@@ -591,6 +631,7 @@ void GLYNT_Game_Core::EndGame()
     GLYNT_Gamescene_AStar::Reset();
     GLYNT_AI_Navigation::Shutdown();
     GLYNT_Sound_DialogueController::Shutdown();
+    GLYNT_SFX_Underwater::DestroyUnderwaterEQ();
 }
 
 void GLYNT_Game_Core::Shutdown()

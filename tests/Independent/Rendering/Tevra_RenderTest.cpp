@@ -158,6 +158,7 @@ TEST(RenderCore, DebugSpheresAndBoxesAreDrawnAsLinesOnlyWhereACameraSeesThem)
     }
     Tevra_Camera::SetCurrentCamera(0);
     const std::string LINE = "DrawPrimitiveUP 1 1 16"; // one line of position and colour
+    const std::string BOX_EDGES = "DrawPrimitiveUP 1 12 16"; // a box's twelve edges in one list
     const Tevra_Matrix xIdentity = Tevra_Matrix::Identity;
     const Tevra_BoundingBox xUnit(-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f);
 
@@ -188,7 +189,7 @@ TEST(RenderCore, DebugSpheresAndBoxesAreDrawnAsLinesOnlyWhereACameraSeesThem)
         Tevra_Camera::SetCurrentCamera(0);
         xDevice.Clear();
         Tevra_Render::DrawBox(rxCase.xBox, {0.0f, 0.0f, rxCase.fZ}, xIdentity, 0xFF00FFFF);
-        EXPECT_EQ(xDevice.Count(LINE), rxCase.uLines) << rxCase.pcName;
+        EXPECT_EQ(xDevice.Count(BOX_EDGES) * 12u, rxCase.uLines) << rxCase.pcName;
         if (rxCase.uLines)
         {
             EXPECT_EQ(Tevra_Camera::GetCurrentCameraIndex(), rxCase.uCameraAfter) << rxCase.pcName;

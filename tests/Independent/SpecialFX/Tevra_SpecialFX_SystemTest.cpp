@@ -80,7 +80,7 @@ TEST_F(Tevra_SpecialFX_SystemTest, EachEntryRunsItsSystemsInTheirOrder)
                      "Tevra_3dDecal_System::Initialise", "Tevra_Corona_System::Initialise", "Tevra_Skybox::Initialise",
                      "Tevra_WeatherFX::Initialise", "Tevra_PFX_System::Initialise",
                      "Tevra_PerlinNoise_System::Initialise", "Tevra_Beam_System::Initialise",
-                     "Tevra_FullScreenSFX_System::Initialise", "Tevra_FSFX_System::Initialise", "Tevra_Water::Initialise", "Tevra_Platform_SFX::Initialise",
+                     "Tevra_FullScreenSFX_System::Initialise", "Tevra_FSFX_System::Initialise", "Tevra_DepthOfField_System::Initialise", "Tevra_Water::Initialise", "Tevra_Platform_SFX::Initialise",
                      "project special effects initialise",
                      "game initialise"}));
     EXPECT_TRUE(Tevra_PFX_System::IsInitialised());
@@ -88,12 +88,12 @@ TEST_F(Tevra_SpecialFX_SystemTest, EachEntryRunsItsSystemsInTheirOrder)
 
     EXPECT_EQ(Run(&Tevra_SpecialFX_System::Update),
               (Steps{"Tevra_Shard_System::Update", "Tevra_Beam_System::Update", "Tevra_3dDecal_System::Update", "Tevra_PFX_System::UpdateEffects",
-                     "Tevra_FullScreenSFX_System::Update", "Tevra_Water::UpdateWaveCycle", "Tevra_Platform_SFX::Update", "project special effects update",
+                     "Tevra_FullScreenSFX_System::Update", "Tevra_DepthOfField_System::Update", "Tevra_Water::UpdateWaveCycle", "Tevra_Platform_SFX::Update", "project special effects update",
                      "game update"}));
     EXPECT_EQ(Run(&Tevra_SpecialFX_System::RenderPostEffects),
               (Steps{"Tevra_Platform_SFX::Render", "Tevra_Shard_System::Render", "Tevra_Water::Render", "Tevra_Corona_System::Render",
                      "Tevra_Beam_System::Render", "Tevra_PFX_System::RenderEffects(0)",
-                     "Tevra_PFX_System::RenderHeatHaze", "Tevra_FSFX_System::Render", "Tevra_FullScreenSFX_System::RenderGlow",
+                     "Tevra_PFX_System::RenderHeatHaze", "Tevra_FSFX_System::Render", "Tevra_DepthOfField_System::Render", "Tevra_FullScreenSFX_System::RenderGlow",
                      "Tevra_WeatherFX::Render", "Tevra_FullScreenSFX_System::Render"}));
     EXPECT_EQ(Run(&Tevra_SpecialFX_System::RenderParticlesLate),
               (Steps{"Tevra_PFX_System::RenderEffects(1)", "Tevra_PFX_System::RenderHeatHaze"}));
@@ -101,11 +101,11 @@ TEST_F(Tevra_SpecialFX_SystemTest, EachEntryRunsItsSystemsInTheirOrder)
               (Steps{"Tevra_PFX_System::RenderEffects(2)", "Tevra_PFX_System::RenderHeatHaze"}));
     EXPECT_EQ(Run(&Tevra_SpecialFX_System::Reset),
               (Steps{"project special effects reset", "game reset", "Tevra_Platform_SFX::Reset",
-                     "Tevra_FullScreenSFX_System::Reset", "Tevra_FSFX_System::Reset", "Tevra_Beam_System::ResetLevel", "Tevra_WeatherFX::Reset",
+                     "Tevra_DepthOfField_System::Reset", "Tevra_FullScreenSFX_System::Reset", "Tevra_FSFX_System::Reset", "Tevra_Beam_System::ResetLevel", "Tevra_WeatherFX::Reset",
                      "Tevra_Skybox::Reset", "Tevra_Corona_System::ResetLevel", "Tevra_Decal_System::ResetLevel", "Tevra_3dDecal_System::ResetLevel", "Tevra_Shard_System::ResetLevel", "Tevra_PFX_System::ResetLevel", "Tevra_Water::Reset"}));
     EXPECT_EQ(Run(&Tevra_SpecialFX_System::Shutdown),
               (Steps{"project special effects shutdown", "game shutdown", "Tevra_Platform_SFX::Shutdown",
-                     "Tevra_Water::Shutdown", "Tevra_FSFX_System::Shutdown", "Tevra_FullScreenSFX_System::Shutdown", "Tevra_Beam_System::Shutdown",
+                     "Tevra_Water::Shutdown", "Tevra_DepthOfField_System::Shutdown", "Tevra_FSFX_System::Shutdown", "Tevra_FullScreenSFX_System::Shutdown", "Tevra_Beam_System::Shutdown",
                      "Tevra_WeatherFX::Shutdown", "Tevra_Skybox::Shutdown", "Tevra_Corona_System::Shutdown",
                      "Tevra_Decal_System::Shutdown",
                      "Tevra_3dDecal_System::Shutdown", "Tevra_Shard_System::Shutdown", "Tevra_PFX_System::Shutdown"}));

@@ -9,6 +9,9 @@
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Rendering/Tevra_GL.h"
+#include "PC/Rendering/Tevra_GL_MiscRenderers.h"
+#include "PC/Rendering/Tevra_Render_States.h"
+#include "Support/AssertCapture.h"
 #include "Support/PictureCompare.h"
 #include "Support/PictureDevice.h"
 
@@ -83,4 +86,53 @@ TEST_F(DebugPrimitivesPictureTest, AxesSphereBoxAndScreenLineMatchTheirReference
     PictureTolerance xTolerance;
     xTolerance.fShareBeyond = 4.0 / (WIDTH * HEIGHT);
     EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/debug_primitives.png", xTolerance));
+}
+
+// The platform's own debug shapes: a filled box with one face in another colour, an outlined box, a filled quad
+// and a world quad. A polygon of five points is refused and a world quad without width draws and counts nothing.
+TEST_F(DebugPrimitivesPictureTest, FilledAndOutlinedBoxesPolygonsAndWorldQuads)
+{
+    PictureDevice::PlaceCamera({0.0f, -3.5f, -3.0f}, {0.0f, 0.5f, 1.0f});
+    Tevra_Render::BeginFrame();
+    Tevra_Direct3D::D3DDevice->Clear(true, true, true, 0xFF101418, 1.0f, 0);
+    Tevra_Platform_Render::SetCameraViewport();
+    const Tevra_Matrix xIdentity = Tevra_Matrix::Identity;
+    const Tevra_BoundingBox xUnit(-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f);
+    // Left: a filled grey box whose top (the minimum y side, face 2) is red.
+    EXPECT_TRUE(Tevra_Direct3D_MiscRenderers::DrawDebugBox(xUnit, {-1.8f, -0.6f, 2.0f}, xIdentity, 0xFF808080, false, 2,
+                                                           0xFFFF0000));
+    // Right: a green outline.
+    EXPECT_TRUE(Tevra_Direct3D_MiscRenderers::DrawDebugBox(xUnit, {1.8f, -0.6f, 2.0f}, xIdentity, 0xFF00FF00, true, -1, 0));
+    // An empty box draws nothing.
+    EXPECT_FALSE(Tevra_Direct3D_MiscRenderers::DrawDebugBox(Tevra_BoundingBox(0.5f, -0.5f, -0.5f, 0.5f, -0.5f, 0.5f),
+                                                            {0.0f, 0.0f, 2.0f}, xIdentity, 0xFFFFFFFF, false, -1, 0));
+    // Middle: a blue quad lying on the floor.
+    const Tevra_Vector_3 axQuad[4] = {{-0.6f, 0.0f, 1.0f}, {0.6f, 0.0f, 1.0f}, {0.6f, 0.0f, 3.0f}, {-0.6f, 0.0f, 3.0f}};
+    Tevra_Direct3D_MiscRenderers::DrawPolygon(axQuad, 4, 0xFF2040FF, false);
+    {
+        AssertCapture xAsserts;
+        const Tevra_Vector_3 axFive[5] = {{0, 0, 1}, {1, 0, 1}, {1, 0, 2}, {0, 0, 2}, {0, 0, 3}};
+        Tevra_Direct3D_MiscRenderers::DrawPolygon(axFive, 5, 0xFFFFFFFF, false);
+        EXPECT_TRUE(xAsserts.HasMessage("invalid shape"));
+    }
+    // Above it, a yellow world quad facing the camera; one without width counts nothing.
+    const u32 uBefore = Tevra_Render::GetPolygonCount(Tevra_Render::POLYGON_COUNTER_MESHES);
+    EXPECT_TRUE(Tevra_Direct3D_MiscRenderers::DrawWorldQuad(1.0f, 0.5f, xIdentity, {0.0f, -1.8f, 3.0f}, 0xFFFFFF00,
+                                                            Tevra_Render_States::TEXTURE_NONE, nullptr, nullptr, true));
+    const u32 uCounted = Tevra_Render::GetFramePolygonTotal();
+    EXPECT_EQ(Tevra_Render::GetPolygonCount(Tevra_Render::POLYGON_COUNTER_MESHES), uBefore + 4);
+    EXPECT_FALSE(Tevra_Direct3D_MiscRenderers::DrawWorldQuad(0.0f, 0.5f, xIdentity, {0.0f, -1.8f, 3.0f}, 0xFFFFFF00,
+                                                             Tevra_Render_States::TEXTURE_NONE, nullptr, nullptr, true));
+    EXPECT_EQ(Tevra_Render::GetFramePolygonTotal(), uCounted);
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+
+    EXPECT_GE(CountColour(xPicture, 0, 0, 70, 119, 0xFF0000), 60u) << "the box's red top";
+    EXPECT_GE(CountColour(xPicture, 0, 0, 70, 119, 0x808080), 60u) << "the box's grey sides";
+    EXPECT_GE(CountColour(xPicture, 90, 0, 159, 119, 0x00FF00), 40u) << "the outline";
+    EXPECT_GE(CountColour(xPicture, 50, 0, 110, 119, 0x2040FF), 60u) << "the quad on the floor";
+    EXPECT_GE(CountColour(xPicture, 50, 0, 110, 119, 0xFFFF00), 60u) << "the world quad";
+    PictureTolerance xTolerance;
+    xTolerance.fShareBeyond = 4.0 / (WIDTH * HEIGHT);
+    EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/debug_shapes.png", xTolerance));
 }

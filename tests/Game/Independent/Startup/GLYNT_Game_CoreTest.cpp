@@ -80,11 +80,13 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "GLYNT_ControllerEntity::UpdateCameraModule",
         "Tevra_Skybox::Render", "Tevra_SpecialFX_System::Render3DDecals", "Tevra_Module_System::RenderEnvironment",
         "Tevra_Skybox::RenderBehindLevel", "Tevra_SpecialFX_System::RenderDecals", "Tevra_Entity_System::RenderEntities",
+        "GLYNT_Platform_SFX_NightVision::CaptureEntities", // again, while goggles are on
         "Tevra_SpecialFX_System::Render3DDecalBlends", "Tevra_Render::RenderShadowsOntoEnvironment",
-        "Tevra_SpecialFX_System::RenderPostEffects",
+        "Tevra_SpecialFX_System::RenderPostEffects", "GLYNT_SFX_HeatHaze::Update",
         "Tevra_Direct3D::ClearBuffers", // the player's own passes on a fresh depth buffer
         "GLYNT_ControllerEntity::PreRender", // the first-person weapon
         "Tevra_SpecialFX_System::RenderParticlesLate", "GLYNT_LocalPlayer_Weapon::RenderAll",
+        "GLYNT_SFX_Underwater::UpdateUnderwaterEQ", "GLYNT_SFX_Underwater::RenderViewTint",
         "GLYNT_PFX_SmokeTrail::RenderScreenFlash",
         "GLYNT_ControllerEntity::PostRender", // the HUD
         "Tevra_Cutscene_System::RenderFinalPass", // a cutscene's letterbox and subtitles
