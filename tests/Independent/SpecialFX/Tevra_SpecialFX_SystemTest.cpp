@@ -112,7 +112,7 @@ TEST_F(Tevra_SpecialFX_SystemTest, EachEntryRunsItsSystemsInTheirOrder)
     EXPECT_FALSE(Tevra_PFX_System::IsInitialised());
 
     // The noise tables outlive the engine: a second start keeps them and reports nothing.
-    EXPECT_EQ(Run(&Tevra_SpecialFX_System::Initialise).size(), 16u);
+    EXPECT_EQ(Run(&Tevra_SpecialFX_System::Initialise).size(), 17u);
     EXPECT_TRUE(Tevra_PFX_System::IsInitialised());
 }
 

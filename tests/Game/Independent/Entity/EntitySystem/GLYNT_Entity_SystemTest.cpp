@@ -159,9 +159,9 @@ TEST_F(GameEntitySystemTest, CreateMessagesBuildTheHalfOfTheirClassificationOnly
     Message xUnknown(GLYNT_MSG_CLIENTCREATE, 0x8015, TEVRA_GUID_CLIENTENTITIES, 100002);
     EXPECT_FALSE(GLYNT_Entity_System::HandleUntargetedMessage(&xUnknown.xMessage));
     EXPECT_TRUE(xCapture.HasMessage("Unhandled GLYNT_MSG_CLIENTCREATE message"));
-    Message xNotBuilt(GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_Helicopter, TEVRA_GUID_CLIENTENTITIES, 100002);
+    Message xNotBuilt(GLYNT_MSG_CLIENTCREATE, TevraEntityClass_AdvancedLight, TEVRA_GUID_CLIENTENTITIES, 100002);
     EXPECT_FALSE(GLYNT_Entity_System::HandleUntargetedMessage(&xNotBuilt.xMessage));
-    EXPECT_TRUE(xCapture.HasMessage("GLYNT_ClientEntity_Helicopter is not built yet"));
+    EXPECT_TRUE(xCapture.HasMessage("GLYNT_ClientEntity_AdvancedLight is not built yet"));
     EXPECT_EQ(Tevra_Entity_System::FindClientEntity(100002), nullptr);
 
     // A host's door sends its create message: the client half is built under the door's GUID and reads it.
