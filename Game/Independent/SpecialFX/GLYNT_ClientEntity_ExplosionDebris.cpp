@@ -1,5 +1,7 @@
 #include "Game/Independent/SpecialFX/GLYNT_ClientEntity_ExplosionDebris.h"
 
+#include "Game/Independent/SpecialFX/GLYNT_RestingPitch.h"
+
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_Random.h"
@@ -158,13 +160,7 @@ void GLYNT_ClientEntity_ExplosionDebris::OnBounce()
     RandomiseSpin();
     if (m_xVelocity.y > -RISING_SPEED_TO_KEEP_MOVING)
     {
-        constexpr f32 LOW = 0.9424779f, HIGH = 2.1991148f, HALF_PI = 1.5707964f;
-        if (m_xAngles.x > LOW && m_xAngles.x < HIGH)
-            m_xAngles.x = HALF_PI;
-        else if (m_xAngles.x > -HIGH && m_xAngles.x < -LOW)
-            m_xAngles.x = -HALF_PI;
-        else
-            m_xAngles.x = 0.0f;
+        m_xAngles.x = GLYNT_RestingPitch(m_xAngles.x);
         m_xSpin = Tevra_Vector_3();
         m_xVelocity = Tevra_Vector_3();
         m_fLifeTime = std::min(m_fLifeTime, TIME_LEFT_AT_REST);

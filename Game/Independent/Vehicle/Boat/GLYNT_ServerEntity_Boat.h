@@ -56,6 +56,7 @@ public:
     void SendClientUpdate() override;
 
     void FillUpdate(GLYNT_Helicopter_UpdateData& rxData) const;
+
     s32 GetType() const { return m_eBoatType; }
     bool IsEngineOn() const { return m_bEngineOn != 0; }
 

@@ -9,6 +9,7 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_BazookaShell.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_HelicopterMessages.h"
 #include "Game/Independent/Vehicle/Helicopter/GLYNT_HelicopterRecords.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -368,42 +369,15 @@ void GLYNT_ServerEntity_Helicopter::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor
 
 void GLYNT_ServerEntity_Helicopter::FillUpdate(GLYNT_Helicopter_UpdateData& rxData) const
 {
-    rxData.m_uPhysicalObjectWord = 0;
-    rxData.m_uActorBits = GetUpdateBits();
-    rxData.m_uBits = ((GetVehicleFlags() & FLAG_EXIT_ALLOWED) ? GLYNT_Helicopter_UpdateData::BIT_EXIT_ALLOWED : 0u) |
-                     (m_bEngineOn ? GLYNT_Helicopter_UpdateData::BIT_ENGINE_ON : 0u);
-    FillCreateData(rxData.m_xObject);
+    GLYNT_HelicopterMessages::FillUpdate(*this, m_bEngineOn != 0, rxData);
 }
 
 void GLYNT_ServerEntity_Helicopter::SendClientUpdate()
 {
-    Tevra_Message* pxMessage =
-        Tevra_Network::CreateMessage(TEVRA_MSG_CLIENTUPDATE, GLYNT_Helicopter_UpdateData::SIZE, GetClassification());
-    if (!pxMessage)
-        return;
-    GLYNT_Helicopter_UpdateData xData;
-    FillUpdate(xData);
-    Tevra_RecordWriter xWriter(static_cast<u8*>(pxMessage->GetData()), GLYNT_Helicopter_UpdateData::SIZE);
-    xData.Write(xWriter);
-    SendToClientEntities(pxMessage);
+    GLYNT_HelicopterMessages::SendUpdate(*this, m_bEngineOn != 0);
 }
 
 void GLYNT_ServerEntity_Helicopter::WriteCreateMessage(Tevra_Guid uReceiver)
 {
-    Tevra_Message* pxMessage =
-        Tevra_Network::CreateMessage(GLYNT_MSG_CLIENTCREATE, GLYNT_Helicopter_CreateData::SIZE, GetClassification());
-    if (!pxMessage)
-        return;
-    GLYNT_Helicopter_CreateData xData;
-    FillUpdate(xData.m_xUpdate);
-    xData.m_xVehicle.m_uAttachedTo = GetVehicleAttachedTo();
-    for (s32 i = 0; i < MAX_SEATS; ++i)
-        xData.m_xVehicle.m_auSeats[i] = GetAttachedActorGuid(i);
-    xData.m_iType = m_eHelicopterType;
-    Tevra_RecordWriter xWriter(static_cast<u8*>(pxMessage->GetData()), GLYNT_Helicopter_CreateData::SIZE);
-    xData.Write(xWriter);
-    pxMessage->SetGuaranteed(true);
-    TEVRA_ASSERT(uReceiver != TEVRA_GUID_UNREGISTERED,
-                 "sending guaranteed creation message to multiple clients - possible bandwidth wastage");
-    SendToClientEntities(pxMessage, uReceiver == TEVRA_GUID_CLIENTENTITIES ? TEVRA_GUID_UNREGISTERED : uReceiver);
+    GLYNT_HelicopterMessages::SendCreate(*this, m_bEngineOn != 0, m_eHelicopterType, uReceiver);
 }

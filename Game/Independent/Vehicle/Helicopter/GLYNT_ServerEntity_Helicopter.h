@@ -64,6 +64,7 @@ public:
     void SendClientUpdate() override;
 
     void FillUpdate(GLYNT_Helicopter_UpdateData& rxData) const;
+
     // Whether a shell at a point flying along a velocity is coming at a helicopter at another point (within 40 m,
     // within 22.5 degrees of straight at it), and if so the unit direction it is pushed in: sideways away from
     // the shell's line and up (-y).
