@@ -66,19 +66,19 @@ TEST(IntelRun, ACoopClientsHUDShowsTheIntelHisPlayerGathersFromTheHostsWord)
 {
     // The client's player starts at the south start (0, 0, -15) facing north. He turns east, walks to the east wall
     // and north along it over the documents. His machine hosts no server half of him, so its HUD shows what the
-    // host tells it.
+    // host tells it: he reports standing 3 s after the walk, once the host's word has had time to come.
     const std::string xClient = "0 wait players 2\n5 move 804 0\n10 key W down\n160 key W up\n165 move -804 0\n"
-                                "170 key W down\n210 key W up\n215 report\n216 quit\n";
+                                "170 key W down\n210 key W up\n300 report\n301 quit\n";
     NetworkOptions xOptions;
     xOptions.xHost = {"GLYNT_GAME_TYPE=COOP"};
     NetworkGame xGame("Depot", QUIET_PATROL + "0 wait players 2\n1 report\n30 wait file done\n31 quit\n", xClient,
                       xOptions);
     ASSERT_TRUE(xGame.Started());
     // The host plays on until the client has reported.
-    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 215 shown intel", xGame.Host(), "done"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 300 shown intel", xGame.Host(), "done"));
     ASSERT_TRUE(xGame.EndedCleanly());
     const std::string xOutput = xGame.Client().Program().Output();
-    const std::string xPrefix = "Run report 215 shown intel 1001: ";
+    const std::string xPrefix = "Run report 300 shown intel 1001: ";
     const std::size_t uAt = xOutput.find(xPrefix);
     ASSERT_NE(uAt, std::string::npos) << xOutput;
     EXPECT_EQ(xOutput.compare(uAt + xPrefix.size(), 10, "points 20 "), 0) << xOutput;
