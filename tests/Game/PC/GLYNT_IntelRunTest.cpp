@@ -66,8 +66,9 @@ TEST(IntelRun, ACoopClientsHUDShowsTheIntelHisPlayerGathersFromTheHostsWord)
 {
     // The client's player starts at the south start (0, 0, -15) facing north. He turns east, walks to the east wall
     // and north along it over the documents. His machine hosts no server half of him, so its HUD shows what the
-    // host tells it: he reports standing 3 s after the walk, once the host's word has had time to come.
-    const std::string xClient = "0 wait players 2\n5 move 804 0\n10 key W down\n160 key W up\n165 move -804 0\n"
+    // host tells it: he reports standing 3 s after the walk, once the host's word has had time to come. He turns
+    // only once he is in play (a turn before his spawn is lost, and he would walk north past the documents).
+    const std::string xClient = "0 wait players 2\n0 wait state 3\n5 move 804 0\n10 key W down\n160 key W up\n165 move -804 0\n"
                                 "170 key W down\n210 key W up\n300 report\n301 quit\n";
     NetworkOptions xOptions;
     xOptions.xHost = {"GLYNT_GAME_TYPE=COOP"};
