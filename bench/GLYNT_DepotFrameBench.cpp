@@ -2,7 +2,7 @@
 // the content writer) on the real OpenGL device (SDL's offscreen driver unless the caller chose another video
 // driver): the program's window at the benchmark's size, the engine and the game started as the program starts
 // them, a single-player game joined at start position 3 with a fixed random seed and a fixed frame time of 1/30 s,
-// the level's intro skipped as it starts (as a player skips it), the player brought to a view by keyboard and mouse events as a player gives them (frames counted from the first
+// the level's intro skipped as it starts (as a player skips it), the player kept alive (GodMode), the player brought to a view by keyboard and mouse events as a player gives them (frames counted from the first
 // the game plays, as an input script counts them), then per iteration one pass of the program's main loop - the
 // window's events, the game frame and its whole picture (level, objects, the player's arms and rifle, effects,
 // HUD) shown. Every repetition starts the game afresh and plays the same frames.
@@ -21,6 +21,7 @@
 
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Platform/GLYNT_Platform.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Startup/GLYNT_Cutscene.h"
@@ -149,6 +150,9 @@ void BM_DepotFrame(benchmark::State& rxState)
     }
     BenchSupport::StartGame();
     GLYNT_CutsceneHooks::SetSkipAsTheyStart(true);
+    // The level's patrol hunts the player; a view measured after he fell would be his death and the front end, so
+    // he cannot die (the console's GodMode). The soldiers still come and fire as they would.
+    GLYNT_Core_Data::Get().SetGodMode(true);
     GLYNT_Core::SetEnvironmentPath("Depot");
     for (u32 u = 0; u < 1000 && GLYNT_Core_State::GetState() != GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; ++u)
         PlayFrame(rxView, ~0u);
@@ -189,6 +193,7 @@ void BM_DepotFrame(benchmark::State& rxState)
     }
 
     GLYNT_CutsceneHooks::SetSkipAsTheyStart(false);
+    GLYNT_Core_Data::Get().SetGodMode(false);
     BenchSupport::StopGame();
     Tevra_Windows::DestroyMainWindow();
     Tevra_PlatformClock::SetCounterOverride(nullptr);

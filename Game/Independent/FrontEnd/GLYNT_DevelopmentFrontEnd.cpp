@@ -297,7 +297,17 @@ void DfePlay()
 
     GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
     const bool bLocal = iMode <= DFE::MODE_LOCAL_SPLIT;
-    rxData.SetNumLocalPlayers(bLocal ? static_cast<u32>(s_xDfeState.iCount) : (iMode == DFE::MODE_DEDICATED ? 0u : 1u));
+    u32 uLocalPlayers = bLocal ? static_cast<u32>(s_xDfeState.iCount) : (iMode == DFE::MODE_DEDICATED ? 0u : 1u);
+    if (uLocalPlayers > GLYNT_Core_Data::MAX_DRAWN_LOCAL_PLAYERS)
+    {
+        // Several players on one machine would need split views, which this machine does not draw: the game
+        // starts with the first of them rather than stopping on the renderer's single view.
+        Tevra_PlatformLogfile::DebugPrintf("Split views are not drawn here: the game starts with one player of the %u "
+                                           "chosen.\n",
+                                           uLocalPlayers);
+        uLocalPlayers = GLYNT_Core_Data::MAX_DRAWN_LOCAL_PLAYERS;
+    }
+    rxData.SetNumLocalPlayers(uLocalPlayers);
     rxData.SetMaxPlayers(bLocal || iMode == DFE::MODE_JOIN ? 32u : static_cast<u32>(s_xDfeState.iCount));
     s32 eGameType = DFE::GetCategory();
     if (pxSession)

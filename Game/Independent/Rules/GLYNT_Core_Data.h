@@ -196,6 +196,9 @@ public:
     // ---- Game set-up ----
     const GLYNT_Mission* GetCurrentMission() const { return m_pxCurrentMission; }
     void SetCurrentMission(const GLYNT_Mission* pxMission) { m_pxCurrentMission = pxMission; }
+    // The game keeps up to four players on one machine, but this machine draws one view and hears through one
+    // listener: a game started here has at most this many.
+    static constexpr u32 MAX_DRAWN_LOCAL_PLAYERS = 1;
     u32 GetNumLocalPlayers() const { return m_uNumLocalPlayers; }
     void SetNumLocalPlayers(u32 uCount) { m_uNumLocalPlayers = uCount; }
     u32 GetPlayerLimit() const;

@@ -663,7 +663,7 @@ void GLYNT_Game_Core::Render()
     // A dedicated server has no view to draw.
     if (s_uNumLocalPlayers == 0)
         return;
-    TEVRA_ASSERT(s_uNumLocalPlayers == 1, "we can only support 1 player!");
+    TEVRA_ASSERT(s_uNumLocalPlayers == GLYNT_Core_Data::MAX_DRAWN_LOCAL_PLAYERS, "we can only support 1 player!");
     RunSteps(s_axBeforeFrame, std::size(s_axBeforeFrame));
     Tevra_Render::BeginFrame();
     RunSteps(s_axRenderWorld, std::size(s_axRenderWorld));

@@ -87,3 +87,23 @@ TEST(NetworkMenuRun, AHostMadeFromTheMenuAndAClientThatPicksItFromTheListMeet)
     EXPECT_TRUE(PictureCompare::MatchesReference(xClient.Shot("join"), "Game/PC/Pictures/fe_network_join.png",
                                                  NETMENU_TOLERANCE));
 }
+
+// A split-screen game chosen in the menu: this machine draws one view, so the game starts with one of the players
+// chosen there, says so, and plays without stopping on the renderer's single view.
+TEST(NetworkMenuRun, ASplitScreenGameChosenInTheMenuPlaysWithOnePlayerHere)
+{
+    // Mode 2 (two steps right), down over the player count and the level to PLAY.
+    const std::string xScript = ToTheModeRow(2) + Press(84, "down") + Press(87, "down") + Press(90, "down") +
+                                Press(95, "return") + JoinByPage(97) + "100 report\n101 quit\n";
+    ScriptRun xRun("", xScript, {"GLYNT_FRAME_RATE=30"}, RunOptions{"320x240", 240});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string xOutput = xRun.Program().Output();
+    EXPECT_NE(xOutput.find("Split views are not drawn here: the game starts with one player of the 4 chosen."),
+              std::string::npos)
+        << xOutput;
+    EXPECT_EQ(xOutput.find("Assertion failed"), std::string::npos) << xOutput;
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_EQ(xReports.size(), 1u) << xOutput;
+    EXPECT_EQ(xReports[0].xState, "Playing") << xOutput;
+    EXPECT_TRUE(xReports[0].bPlayer) << xOutput;
+}

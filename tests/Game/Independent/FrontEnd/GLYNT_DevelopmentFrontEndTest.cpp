@@ -266,7 +266,8 @@ TEST_F(DevelopmentFrontEnd, PlayHandsTheCoreTheChosenGame)
     };
     const Case axCases[] = {
         {DFE::MODE_LOCAL, 0, 1, 32, false, GLYNT_GAME_TYPE_SINGLEPLAYER},
-        {DFE::MODE_LOCAL_SPLIT, 1, 2, 32, false, GLYNT_GAME_TYPE_TDM},
+        // Two players chosen here: this machine draws one view, so one plays.
+        {DFE::MODE_LOCAL_SPLIT, 1, 1, 32, false, GLYNT_GAME_TYPE_TDM},
         {DFE::MODE_HOST, 6, 1, 7, true, GLYNT_GAME_TYPE_TDM},
         {DFE::MODE_DEDICATED, 4, 0, 4, true, GLYNT_GAME_TYPE_TDM},
     };
