@@ -22,6 +22,8 @@
 #include "Game/Independent/Multiplayer/Voice/GLYNT_Multiplayer_Voice_System.h"
 #include "Game/Independent/Multiplayer/Voting/GLYNT_Multiplayer_Voting_System.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
+#include "Game/Independent/Network/GLYNT_Project_Network.h"
+#include "Game/Independent/Startup/GLYNT_JoinCreates.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -203,6 +205,7 @@ void GLYNT_Game_State::Reset(bool bStartPlaying)
     GLYNT_Game_State_Internal::ExitState();
     g_xGameState = GLYNT_Game_State_Record();
     g_xGameState.m_bStartPlaying = bStartPlaying;
+    GLYNT_JoinCreates::Reset();
 }
 
 void GLYNT_Game_State::ChangeState(u32 uState, bool bRequestOnly, bool bForce)
@@ -233,6 +236,7 @@ void GLYNT_Game_State::Update()
         g_xGameState.m_fStateBroadcastTimer += Tevra_Timers::GetFrameTime();
         if (g_xGameState.m_fStateBroadcastTimer > STATE_BROADCAST_SECONDS)
             SendState(TEVRA_GUID_ALLCLIENTS, false);
+        GLYNT_JoinCreates::Update();
     }
 
     g_xGameState.m_fTimeInState += Tevra_Timers::GetFrameTime();
@@ -441,6 +445,10 @@ bool GLYNT_Game_State::CheckJoinRequest(const Tevra_Message& rxMessage, u32& ruR
     SendSettings(uPlayer, true);
     // The flag bays send no state, so nothing else would make the player's machine ask for them.
     GLYNT_ServerEntity_MPFlagBay::SendCreateMessages(uPlayer);
+    // Nor do the objects at rest (pickups, crates, doors): another machine's player gets their halves made now.
+    // This machine's own made them as the level loaded.
+    if (!GLYNT_Project_Network::IsLocalPlayerGuid(uPlayer))
+        GLYNT_JoinCreates::Begin(uPlayer);
     return true;
 }
 

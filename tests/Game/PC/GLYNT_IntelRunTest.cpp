@@ -87,3 +87,25 @@ TEST(IntelRun, ACoopClientsHUDShowsTheIntelHisPlayerGathersFromTheHostsWord)
     EXPECT_NE(xGame.Host().Program().Output().find("Run report 1 shown intel 1000: points 0 "), std::string::npos)
         << xGame.Host().Program().Output();
 }
+
+TEST(IntelRun, ACoopClientCopiesTheNotebookThroughTheHalfTheHostMadeForHim)
+{
+    // The client's player turns east, walks to the east wall, turns south and steps to the notebook, looks down at
+    // it and uses it. His machine has the notebook's half (and so the use) only because the host sent the halves of
+    // the objects at rest after his join; the host starts the copy and tells him when it is done.
+    const std::string xClient = "0 wait players 2\n0 wait state 3\n5 move 804 0\n10 key W down\n160 key W up\n"
+                                "165 move 804 0\n170 key W down\n175 key W up\n180 move 0 357\n195 key E down\n"
+                                "196 key E up\n220 report\n400 report\n401 quit\n";
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=COOP"};
+    NetworkGame xGame("Depot", QUIET_PATROL + "0 wait players 2\n1 wait file done\n2 quit\n", xClient, xOptions);
+    ASSERT_TRUE(xGame.Started());
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 400 ", xGame.Host(), "done"));
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xOutput = xGame.Client().Program().Output();
+    EXPECT_NE(xOutput.find("Run report 220 shown intel 1001: points 0 leaching 1 "), std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.find("Run box line 4 1001: Data copied"), std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.find("Run report 400 shown intel 1001: points 50 leaching 0 "), std::string::npos) << xOutput;
+    // Nothing the host sent was lost on the way in.
+    EXPECT_EQ(xOutput.find("dropped"), std::string::npos) << xOutput;
+}

@@ -123,6 +123,27 @@ void GLYNT_ServerEntity_PhysicalObject::SendAllCreateMessages(Tevra_Guid uReceiv
     }
 }
 
+bool GLYNT_ServerEntity_PhysicalObject::SendCreateMessagesAfter(Tevra_Guid uReceiver, Tevra_Guid& ruLast, u32 uMax)
+{
+    for (u32 uSent = 0; uSent < uMax; ++uSent)
+    {
+        GLYNT_ServerEntity_PhysicalObject* pxNext = nullptr;
+        for (Tevra_HashedList<GLYNT_ServerEntity_PhysicalObject>::Iterator xIterator(&s_xServerPhysicalObjects.GetList());
+             !xIterator.Done(); xIterator.Next())
+        {
+            GLYNT_ServerEntity_PhysicalObject* pxObject = xIterator.GetCurrent();
+            if (pxObject->GetGuid() > ruLast && (!pxNext || pxObject->GetGuid() < pxNext->GetGuid()) &&
+                GLYNT_Entity_System::HasGameClientHalf(pxObject->GetClassification()))
+                pxNext = pxObject;
+        }
+        if (!pxNext)
+            return true;
+        ruLast = pxNext->GetGuid();
+        pxNext->WriteCreateMessage(uReceiver);
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_ServerEntity_PhysicalObject::ApplyDamage
 // ---------------------------------------------------------------------------------------------------------------

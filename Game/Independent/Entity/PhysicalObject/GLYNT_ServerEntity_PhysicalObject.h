@@ -109,6 +109,9 @@ public:
     // Every listed object whose kind has a game-made client half writes its create message for the receiver (a
     // player that joined, or everyone after a checkpoint load).
     static void SendAllCreateMessages(Tevra_Guid uReceiver);
+    // The same for at most uMax of those objects, the ones of the lowest GUIDs above ruLast, in GUID order; ruLast
+    // becomes the last GUID sent. True once none is left above it.
+    static bool SendCreateMessagesAfter(Tevra_Guid uReceiver, Tevra_Guid& ruLast, u32 uMax);
 
     // The host's setting for teleports a client asks for its own player (GLYNT_MSG_PLACE_AT). Off by default.
     static void SetRemotePlaceAtAllowed(bool bAllowed);
