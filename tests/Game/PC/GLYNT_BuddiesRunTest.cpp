@@ -196,18 +196,18 @@ TEST(Buddies, BuddiesHoldTheirFireUntilWeaponsReady)
 {
     std::multimap<unsigned, std::string> xLines = BUDDIES_TO_THE_SQUAD;
     xLines.insert({{230, "squad 1"}, {240, "move 1612 0"}, {250, "key W down"}, {388, "key W up"}, {815, "squad 2"}});
-    // Let loose, the buddies fight back and take soldiers down: the patrol needs some 10 s more to kill him.
-    const std::string xScript = BuddiesScript(1200, xLines);
+    // Let loose, the buddies fight back and take soldiers down: the patrol needs some 20 s more to kill him.
+    const std::string xScript = BuddiesScript(1500, xLines);
     ScriptRun xRun("Depot", xScript, {"GLYNT_FRAME_RATE=30"}, {"320x240"});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::string& rxOutput = xRun.Program().Output();
     const std::vector<SquadLine> xSquads = BuddiesSquadLines(rxOutput);
     const std::map<unsigned, std::map<unsigned, unsigned>> xShots = BuddiesShotsShown(rxOutput);
 
-    // The rules of engagement at each report.
+    // The rules of engagement at each report (kept by the squad when his death takes the buddies from it).
     std::map<unsigned, int> xRules;
     for (const SquadLine& rxSquad : xSquads)
-        if (rxSquad.uBuddies > 0)
+        if (rxSquad.iRules >= 0)
             xRules[rxSquad.uFrame] = rxSquad.iRules;
     ASSERT_EQ(xRules[300], HOLD_FIRE) << rxOutput;
     ASSERT_EQ(xRules[810], HOLD_FIRE) << rxOutput;

@@ -167,6 +167,7 @@ private:
     s32 PlaceGiverTargets();
     bool FindFallbackTarget(u32 uSlot, s32 iSlotWaypoint, const Tevra_Vector_3& xCandidate, Tevra_Vector_3& rxTarget);
     void RefreshMembers();
+    void UpdateWeaponUp(const GLYNT_ServerEntity_Player& rxPlayer);
     void UpdateHeading();
     void RemoveMissing();
     s32 PlayerWaypoint() const;

@@ -449,3 +449,18 @@ TEST(VoiceCommandTest, TheMessageIsSixteenBytesWithASoundPoint)
         EXPECT_FALSE(xRead.IsPointSound()) << fBad;
     }
 }
+
+// The player's weapon is up while he aims (with anything but binoculars) and down again when he lowers it; a
+// player who has not fired and does not aim has it down.
+TEST_F(SquadTest, ThePlayersWeaponIsUpWhileHeAims)
+{
+    BuildField(3);
+    Squad().Update();
+    EXPECT_FALSE(Squad().HasFlags(GLYNT_Squad::FLAG_WEAPON_UP));
+    m_pxPlayer->SetAimFlag(1);
+    Squad().Update();
+    EXPECT_TRUE(Squad().HasFlags(GLYNT_Squad::FLAG_WEAPON_UP));
+    m_pxPlayer->SetAimFlag(0);
+    Squad().Update();
+    EXPECT_FALSE(Squad().HasFlags(GLYNT_Squad::FLAG_WEAPON_UP));
+}
