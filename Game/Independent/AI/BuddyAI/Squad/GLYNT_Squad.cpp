@@ -40,6 +40,7 @@ constexpr f32 PLAYER_COST_RADIUS = 4.41f;
 constexpr f32 FALLBACK_INSET = 0.35f;
 constexpr f32 HOLD_FIRE_LIMIT = 8.0f;
 constexpr f32 WEAPON_UP_FIRE_SECONDS = 2.0f; // the player's weapon counts as up this long after a shot
+GLYNT_Squad::CrosshairFinder s_pfnSquadCrosshairFinder = nullptr;
 constexpr u32 ALERT_AFTER_REFUSALS = 5;
 constexpr u32 REFUSAL_ALERT_LEVEL = 4;
 constexpr f32 HEAL_STEP = 10.0f;
@@ -995,8 +996,9 @@ void GLYNT_Squad::Update()
     const f32 fFrameTime = Tevra_Timers::GetGameFrameTime();
     m_fHoldFireTime += fFrameTime;
     UpdateHeading();
-    // (Only buddies read it, so it is kept whether or not the squad has any.)
+    // (Only buddies read these, so they are kept whether or not the squad has any.)
     UpdateWeaponUp(*pxPlayer);
+    UpdateCrosshair(fFrameTime);
     if (m_uNumberInSquad == 0)
         return;
     RefreshMembers();
@@ -1020,6 +1022,25 @@ void GLYNT_Squad::Update()
         m_xCurrentOrder.m_eRulesOfEngagement = GLYNT_BUDDYAI_RULESOFENGAGEMENT_WEAPONSREADY;
     if (m_xCurrentOrder.m_eCommandType != GLYNT_BUDDYAI_STATE_NONE)
         GLYNT_Squad_Commands::UpdateOrder(*this);
+}
+
+void GLYNT_Squad::SetCrosshairFinder(CrosshairFinder pfnFinder)
+{
+    s_pfnSquadCrosshairFinder = pfnFinder;
+}
+
+// The entity under the player's crosshair; the same one as last frame adds to the time it has stayed there.
+void GLYNT_Squad::UpdateCrosshair(f32 fFrameTime)
+{
+    const Tevra_Guid uTarget =
+        s_pfnSquadCrosshairFinder ? s_pfnSquadCrosshairFinder(m_uSquadLeader) : TEVRA_GUID_UNREGISTERED;
+    if (uTarget == m_uCrosshairTarget)
+        m_fCrosshairTime += fFrameTime;
+    else
+    {
+        m_uCrosshairTarget = uTarget;
+        m_fCrosshairTime = 0.0f;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------
