@@ -3,7 +3,9 @@
 #include "Game/Independent/AI/Gamescene/GLYNT_DeltaSquad_ChatManager.h"
 #include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueController.h"
 #include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueText.h"
+#include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad.h"
 #include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad_Registry.h"
+#include "Game/Independent/Player/Control/GLYNT_Controller_LOSManager.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_ShotTarget.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
@@ -98,6 +100,18 @@ bool GetPlayerBlock(u32 uIndex, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrie
         rxOrientation = pxBlock->GetOrientation();
         return true;
     }
+}
+
+// What a player of this machine has under his crosshair, for his squad: the friend it rests on, else the foe; none
+// for a player of another machine.
+Tevra_Guid SquadCrosshairTarget(Tevra_Guid uPlayer)
+{
+    GLYNT_ControllerEntity* pxController = GLYNT_GameContext::GetLocalPlayerForEntity(uPlayer);
+    const GLYNT_Controller_LOSManager* pxAim = pxController ? pxController->GetLOSManager() : nullptr;
+    if (!pxAim)
+        return TEVRA_GUID_UNREGISTERED;
+    return pxAim->GetFriendlyTarget() != TEVRA_GUID_UNREGISTERED ? pxAim->GetFriendlyTarget()
+                                                                  : pxAim->GetHostileTarget();
 }
 
 // A subtitle's section as it shows: in the local player's box of its kind, or in the log where no box takes it
@@ -222,6 +236,7 @@ void GLYNT_GameLinks::Install()
 
     // Each server player leads his squad of buddies: his orders and his frame reach it.
     GLYNT_Squad_Registry::InstallHooks();
+    GLYNT_Squad::SetCrosshairFinder(&SquadCrosshairTarget);
     // The player's squad remarks on shots, hits and kills round the player.
     GLYNT_ActorHooks xChat = GLYNT_Actor_Hooks::Get();
     xChat.pfnChatEvent = &GLYNT_DeltaSquad_ChatManager::HandleEvent;
@@ -244,6 +259,7 @@ void GLYNT_GameLinks::Install()
 void GLYNT_GameLinks::Remove()
 {
     GLYNT_Squad_Registry::RemoveHooks();
+    GLYNT_Squad::SetCrosshairFinder(nullptr);
     GLYNT_Sound_DialogueText::SetHooks({});
     GLYNT_ActorHooks xChat = GLYNT_Actor_Hooks::Get();
     xChat.pfnChatEvent = nullptr;

@@ -43,6 +43,8 @@ struct SquadLine
     int iOrder = -1;
     int iFormation = -1;
     int iRules = -1;
+    unsigned uMedipacks = 0;
+    unsigned uClips = 0;
     std::vector<BuddyLine> xMembers;
 };
 
@@ -60,12 +62,12 @@ std::vector<SquadLine> BuddiesSquadLines(const std::string& xOutput)
         std::istringstream xWords(xLine.substr(uAt + 11));
         SquadLine xSquad;
         std::string xWord, xPlayer, xClips;
-        unsigned uMedipacks = 0;
         // The clips are the last word before the members ("clips 3:").
         xWords >> xSquad.uFrame >> xWord >> xPlayer >> xWord >> xSquad.uBuddies >> xWord >> xSquad.iOrder >> xWord >>
-            xSquad.iFormation >> xWord >> xSquad.iRules >> xWord >> uMedipacks >> xWord >> xClips;
+            xSquad.iFormation >> xWord >> xSquad.iRules >> xWord >> xSquad.uMedipacks >> xWord >> xClips;
         if (xWords.fail() || xPlayer.empty())
             continue;
+        xSquad.uClips = static_cast<unsigned>(std::stoul(xClips));
         xSquad.uPlayer = static_cast<unsigned>(std::stoul(xPlayer));
         for (unsigned u = 0; u < xSquad.uBuddies; ++u)
         {
@@ -194,18 +196,18 @@ TEST(Buddies, BuddiesHoldTheirFireUntilWeaponsReady)
 {
     std::multimap<unsigned, std::string> xLines = BUDDIES_TO_THE_SQUAD;
     xLines.insert({{230, "squad 1"}, {240, "move 1612 0"}, {250, "key W down"}, {388, "key W up"}, {815, "squad 2"}});
-    // Let loose, the buddies fight back and take soldiers down: the patrol needs some 10 s more to kill him.
-    const std::string xScript = BuddiesScript(1200, xLines);
+    // Let loose, the buddies fight back and take soldiers down: the patrol needs some 20 s more to kill him.
+    const std::string xScript = BuddiesScript(1500, xLines);
     ScriptRun xRun("Depot", xScript, {"GLYNT_FRAME_RATE=30"}, {"320x240"});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::string& rxOutput = xRun.Program().Output();
     const std::vector<SquadLine> xSquads = BuddiesSquadLines(rxOutput);
     const std::map<unsigned, std::map<unsigned, unsigned>> xShots = BuddiesShotsShown(rxOutput);
 
-    // The rules of engagement at each report.
+    // The rules of engagement at each report (kept by the squad when his death takes the buddies from it).
     std::map<unsigned, int> xRules;
     for (const SquadLine& rxSquad : xSquads)
-        if (rxSquad.uBuddies > 0)
+        if (rxSquad.iRules >= 0)
             xRules[rxSquad.uFrame] = rxSquad.iRules;
     ASSERT_EQ(xRules[300], HOLD_FIRE) << rxOutput;
     ASSERT_EQ(xRules[810], HOLD_FIRE) << rxOutput;
@@ -230,4 +232,61 @@ TEST(Buddies, BuddiesHoldTheirFireUntilWeaponsReady)
 
     // The patrol kills him: a buddy's chatter line says so, its subtitle in his subtitle box (kind 2).
     EXPECT_NE(rxOutput.find("Run box line 2 1000: Man down!"), std::string::npos) << rxOutput;
+}
+
+// A co-operative host and client: the host's player walks into the squad's place behind the south start while the
+// client's stands at his own start. The three rangers split between the two players, each buddy bringing the
+// co-operative quota of 2 medipacks and 2 clips. The client's order sends only his own squad: his buddies go to the
+// point he names, the host's keep following the host.
+TEST(Buddies, InACoOperativeGameTheRangersSplitAndEachPlayerOrdersHisOwn)
+{
+    constexpr unsigned LAST_HOST_REPORT = 900;
+    const std::string xHost = "0 wait players 2\n" + BuddiesScript(LAST_HOST_REPORT, BUDDIES_TO_THE_SQUAD);
+    // The script ends with "quit" after its last report: the host first waits for the client to leave, so that
+    // the client's squad is still his at every report.
+    const std::string xHostScript = xHost.substr(0, xHost.rfind(std::to_string(LAST_HOST_REPORT + 1) + " quit")) +
+                                    std::to_string(LAST_HOST_REPORT + 1) + " wait other gone\n" +
+                                    std::to_string(LAST_HOST_REPORT + 2) + " quit\n";
+    const float afTarget[3] = {-6.0f, 0.0f, -10.0f};
+    const std::string xClient = "0 wait players 2\n300 squad 6 -6 0 -10\n1000 quit\n";
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=COOP"};
+    NetworkGame xGame("Depot", QUIET_PATROL + xHostScript, QUIET_PATROL + xClient, xOptions);
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string& rxOutput = xGame.Host().Program().Output();
+    const std::vector<SquadLine> xSquads = BuddiesSquadLines(rxOutput);
+
+    // The last report's two squads: the one sent to the client's point, and the one that still follows.
+    std::map<unsigned, SquadLine> xLast;
+    for (const SquadLine& rxSquad : xSquads)
+        if (rxSquad.uFrame == LAST_HOST_REPORT)
+            xLast[rxSquad.uPlayer] = rxSquad;
+    ASSERT_EQ(xLast.size(), 2u) << rxOutput;
+    unsigned uTotal = 0;
+    const SquadLine* pxSent = nullptr;
+    const SquadLine* pxKept = nullptr;
+    for (const auto& [uPlayer, rxSquad] : xLast)
+    {
+        // Both lead part of the squad.
+        EXPECT_GE(rxSquad.uBuddies, 1u) << uPlayer << "\n" << rxOutput;
+        // Each buddy brought the co-operative game's 2 medipacks and 2 clips.
+        EXPECT_EQ(rxSquad.uMedipacks, 2 * rxSquad.uBuddies) << uPlayer << "\n" << rxOutput;
+        EXPECT_EQ(rxSquad.uClips, 2 * rxSquad.uBuddies) << uPlayer << "\n" << rxOutput;
+        uTotal += rxSquad.uBuddies;
+        (rxSquad.iOrder == ORDER_GOTO ? pxSent : pxKept) = &rxSquad;
+    }
+    EXPECT_EQ(uTotal, 3u) << rxOutput;
+    ASSERT_TRUE(pxSent && pxKept) << rxOutput;
+    EXPECT_EQ(pxKept->iOrder, ORDER_FOLLOW) << rxOutput;
+
+    // The client's buddies stand at his point; the host's are nowhere near it.
+    for (const BuddyLine& rxMember : pxSent->xMembers)
+    {
+        EXPECT_EQ(rxMember.iGoTo, 0) << rxMember.uGuid << "\n" << rxOutput;
+        EXPECT_LT(BuddiesDistanceXZ(rxMember.afAt, rxMember.afSlot), 1.0f) << rxMember.uGuid << "\n" << rxOutput;
+        EXPECT_LT(BuddiesDistanceXZ(rxMember.afAt, afTarget), 4.0f) << rxMember.uGuid << "\n" << rxOutput;
+    }
+    for (const BuddyLine& rxMember : pxKept->xMembers)
+        EXPECT_GT(BuddiesDistanceXZ(rxMember.afAt, afTarget), 4.0f) << rxMember.uGuid << "\n" << rxOutput;
 }

@@ -393,7 +393,8 @@ void GLYNT_BuddyAI_System::UpdateLook()
 {
     GLYNT_FreeAI_System* pxFreeAI = FreeAI();
     const GLYNT_ServerEntity_Player* pxPlayer = GetLeader();
-    if (!pxFreeAI || !pxPlayer || !GetSquad() || pxFreeAI->GetThreat().IsValid())
+    const GLYNT_Squad* pxSquad = GetSquad();
+    if (!pxFreeAI || !pxPlayer || !pxSquad || pxFreeAI->GetThreat().IsValid())
         return;
     const f32 fFrameTime = Tevra_Timers::GetGameFrameTime();
     GLYNT_FreeAI_MovementSystem* pxMovement = pxFreeAI->GetMovementSystem();
@@ -415,7 +416,8 @@ void GLYNT_BuddyAI_System::UpdateLook()
     const bool bRecentFire = BuddyHasFiredWithin(*pxPlayer, LOOK_RECENT_FIRE_SECONDS);
     const bool bFiring = BuddyHasFiredWithin(*pxPlayer, RECENT_FIRE_SECONDS);
     const bool bClose =
-        !bMoving && (fPlayerSquared < 9.0f || (fPlayerSquared < 36.0f && IsPlayerAimingAt(AIM_STRAIGHT)));
+        !bMoving && (fPlayerSquared < 9.0f ||
+                     (fPlayerSquared < 36.0f && pxSquad->GetCrosshairTarget() == m_pxOwner->GetGuid()));
     const bool bGlance = m_fGlanceTime > 0.0f && m_fGlanceTime < 1.0f;
     const bool bLookBack = bMoving && HasFlags(FLAG_AT_BACK) && BuddyRandom01() < 0.25f;
     const bool bHit = pxFreeAI->GetTimeSinceDamaged() < LOOK_HIT_SECONDS;
@@ -570,7 +572,7 @@ bool GLYNT_BuddyAI_System::IsPlayerAimingAt(f32 fTolerance) const
 void GLYNT_BuddyAI_System::StepAside()
 {
     const GLYNT_ServerEntity_Player* pxPlayer = GetLeader();
-    const GLYNT_Squad* pxSquad = GetSquad();
+    GLYNT_Squad* pxSquad = GetSquad();
     GLYNT_FreeAI_System* pxFreeAI = FreeAI();
     if (!pxPlayer || !pxSquad || !pxFreeAI)
         return;
@@ -579,9 +581,14 @@ void GLYNT_BuddyAI_System::StepAside()
         if (IsPlayerAimingAt(AIM_STRAIGHT))
             m_fTimeSinceAimedAt = 0.0f;
     }
+    else if (pxSquad->GetCrosshairTarget() == m_pxOwner->GetGuid() && pxSquad->GetCrosshairTime() >= CROSSHAIR_SECONDS)
+    {
+        // Weapon down, the player has kept his crosshair on this buddy: it steps aside, and the count starts again.
+        m_fTimeSinceAimedAt = 0.0f;
+        pxSquad->RestartCrosshairTime();
+    }
     if (m_fTimeSinceAimedAt > STEP_ASIDE_SECONDS)
         return;
-    (void)CROSSHAIR_SECONDS;
     Tevra_Vector_3 xForward;
     if (!BuddyHorizontalForward(pxPlayer->GetOverallOrientation(), xForward))
         return;

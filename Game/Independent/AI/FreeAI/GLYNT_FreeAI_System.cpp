@@ -140,6 +140,7 @@ void GLYNT_FreeAI_System::Update()
             if (m_pxBuddyAI->HasCommand())
             {
                 GLYNT_FreeAI_MovementHelpers::SetWalkVelocity(*m_pxOwner, xStill);
+                UpdateMovementObject();
                 return;
             }
         }
@@ -172,6 +173,7 @@ void GLYNT_FreeAI_System::Update()
     const u32 uAction = m_pxOwner->GetActionState();
     if (uAction >= FIRST_STILL_ACTION && uAction <= LAST_STILL_ACTION && uAction != MOVING_SHOCK_ACTION)
         GLYNT_FreeAI_MovementHelpers::SetWalkVelocity(*m_pxOwner, xStill);
+    UpdateMovementObject();
 
     // 7. Timers.
     const f32 fFrameTime = Tevra_Timers::GetGameFrameTime();
@@ -183,6 +185,15 @@ void GLYNT_FreeAI_System::Update()
         m_fTimeSinceEngaged += fFrameTime;
     if (m_fTimeSinceDamaged < NEVER)
         m_fTimeSinceDamaged += fFrameTime;
+}
+
+// The AI's movement object runs in free AI too: the look requests of this frame (the weapon manager's look at
+// the threat it fires on) turn the body, and it keeps count of how long the NPC has stood still.
+void GLYNT_FreeAI_System::UpdateMovementObject()
+{
+    if (GLYNT_AI_System* pxAI = m_pxOwner ? GLYNT_AI_System::Of(*m_pxOwner) : nullptr)
+        if (GLYNT_AI_Movement* pxMovement = pxAI->GetMovement())
+            pxMovement->UpdateFromBody();
 }
 
 void GLYNT_FreeAI_System::UpdateReactionPause()

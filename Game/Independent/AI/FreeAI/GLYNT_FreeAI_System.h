@@ -164,6 +164,7 @@ public:
 
 private:
     void UpdateReactionPause();
+    void UpdateMovementObject();
     void EvadeProjectiles(bool bFoundNew);
     void HandleAttractorPulse(const GLYNT_AI_Message& rxMessage);
     void HandleAttractorCancel();

@@ -129,6 +129,13 @@ public:
     f32 GetPoseScale() const { return m_fPoseScale; }
     void SetPoseScale(f32 fScale) { m_fPoseScale = fScale; }
     f32 GetTimeStill() const { return m_fTimeStill; }
+    // Free AI's step of the movement object: free AI turns the body itself, so the root update first takes the
+    // body's present orientation and then turns on from there by this frame's look request.
+    void UpdateFromBody()
+    {
+        m_bCaptureOrientation = 1;
+        GLYNT_AI_Movement::Update();
+    }
 
 protected:
     // The saved words of the root, read whole before any is taken.

@@ -341,6 +341,7 @@ void GLYNT_ServerEntity_Actor::FillControlRecord()
 {
     GLYNT_WeaponControlData& rxControl = *m_pxControl;
     rxControl = GLYNT_WeaponControlData();
+    rxControl.m_iNPCSkill = GetNPCSkill();
     GetPosition(rxControl.m_xEyePosition);
     Tevra_Vector_3 xAim;
     if (m_pxAI && m_pxAI->GetAimDirection(xAim))

@@ -159,6 +159,9 @@ public:
     virtual bool HasOwnServerInventory() const { return false; }
     // Called each frame for AI-driven actors, after the AI's process.
     virtual void UpdateAIControl() {}
+    // The skill the control record carries for the bullet guns' odds: subtracted from the chance that a round
+    // aimed at a target hits it (0 the surest hand).
+    virtual s32 GetNPCSkill() const { return 0; }
 
     // ---- What vehicles answer (an actor that is no vehicle: none) ------------------------------------------------
     // The vehicle's kind within its class (helicopters 0..2, gun turrets 0..2); -1 for anything else.

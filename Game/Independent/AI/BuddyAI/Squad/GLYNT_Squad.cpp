@@ -11,7 +11,9 @@
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -37,6 +39,8 @@ constexpr f32 SLOT_SPACING = 2.1f;
 constexpr f32 PLAYER_COST_RADIUS = 4.41f;
 constexpr f32 FALLBACK_INSET = 0.35f;
 constexpr f32 HOLD_FIRE_LIMIT = 8.0f;
+constexpr f32 WEAPON_UP_FIRE_SECONDS = 2.0f; // the player's weapon counts as up this long after a shot
+GLYNT_Squad::CrosshairFinder s_pfnSquadCrosshairFinder = nullptr;
 constexpr u32 ALERT_AFTER_REFUSALS = 5;
 constexpr u32 REFUSAL_ALERT_LEVEL = 4;
 constexpr f32 HEAL_STEP = 10.0f;
@@ -992,6 +996,9 @@ void GLYNT_Squad::Update()
     const f32 fFrameTime = Tevra_Timers::GetGameFrameTime();
     m_fHoldFireTime += fFrameTime;
     UpdateHeading();
+    // (Only buddies read these, so they are kept whether or not the squad has any.)
+    UpdateWeaponUp(*pxPlayer);
+    UpdateCrosshair(fFrameTime);
     if (m_uNumberInSquad == 0)
         return;
     RefreshMembers();
@@ -1015,6 +1022,40 @@ void GLYNT_Squad::Update()
         m_xCurrentOrder.m_eRulesOfEngagement = GLYNT_BUDDYAI_RULESOFENGAGEMENT_WEAPONSREADY;
     if (m_xCurrentOrder.m_eCommandType != GLYNT_BUDDYAI_STATE_NONE)
         GLYNT_Squad_Commands::UpdateOrder(*this);
+}
+
+void GLYNT_Squad::SetCrosshairFinder(CrosshairFinder pfnFinder)
+{
+    s_pfnSquadCrosshairFinder = pfnFinder;
+}
+
+// The entity under the player's crosshair; the same one as last frame adds to the time it has stayed there.
+void GLYNT_Squad::UpdateCrosshair(f32 fFrameTime)
+{
+    const Tevra_Guid uTarget =
+        s_pfnSquadCrosshairFinder ? s_pfnSquadCrosshairFinder(m_uSquadLeader) : TEVRA_GUID_UNREGISTERED;
+    if (uTarget == m_uCrosshairTarget)
+        m_fCrosshairTime += fFrameTime;
+    else
+    {
+        m_uCrosshairTarget = uTarget;
+        m_fCrosshairTime = 0.0f;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_Squad::UpdateWeaponUp
+//   The player's weapon is up while he has fired within 2 s, while he aims with anything but binoculars, and
+//   while he holds a grenade: the buddies then keep out of his line of fire and set off when he aims at them.
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_Squad::UpdateWeaponUp(const GLYNT_ServerEntity_Player& rxPlayer)
+{
+    const u32 uWeapon = rxPlayer.GetCurrentWeaponType();
+    const GLYNT_ServerInventory_System* pxInventory = rxPlayer.GetInventory();
+    const bool bFired = pxInventory && pxInventory->GetTimeSinceLastShot() <= WEAPON_UP_FIRE_SECONDS;
+    const bool bAiming = rxPlayer.GetAimFlag() == 1 && uWeapon != GLYNT_WEAPON_BINOCULARS;
+    const bool bGrenade = uWeapon >= GLYNT_WEAPON_FRAG_GRENADE && uWeapon <= GLYNT_WEAPON_SMOKE_GRENADE;
+    m_uSquadFlags = (bFired || bAiming || bGrenade) ? (m_uSquadFlags | FLAG_WEAPON_UP) : (m_uSquadFlags & ~FLAG_WEAPON_UP);
 }
 
 void GLYNT_Squad::HealTeam()

@@ -117,6 +117,14 @@ public:
 
     // ---- The frame ------------------------------------------------------------------------------------------------
     void Update();
+    // What the squad's player has under his crosshair: asked of his machine's controller each frame (999 when he
+    // plays on another machine, or has nothing there). The game's links install it.
+    using CrosshairFinder = Tevra_Guid (*)(Tevra_Guid uPlayer);
+    static void SetCrosshairFinder(CrosshairFinder pfnFinder);
+    Tevra_Guid GetCrosshairTarget() const { return m_uCrosshairTarget; }
+    // How long the crosshair has stayed on that entity; a buddy that steps aside for it starts the count again.
+    f32 GetCrosshairTime() const { return m_fCrosshairTime; }
+    void RestartCrosshairTime() { m_fCrosshairTime = 0.0f; }
     // A medipack used on the squad: ten points at a time to whoever has least health.
     void HealTeam();
     bool IsPlayerHurt() const;
@@ -167,6 +175,8 @@ private:
     s32 PlaceGiverTargets();
     bool FindFallbackTarget(u32 uSlot, s32 iSlotWaypoint, const Tevra_Vector_3& xCandidate, Tevra_Vector_3& rxTarget);
     void RefreshMembers();
+    void UpdateWeaponUp(const GLYNT_ServerEntity_Player& rxPlayer);
+    void UpdateCrosshair(f32 fFrameTime);
     void UpdateHeading();
     void RemoveMissing();
     s32 PlayerWaypoint() const;

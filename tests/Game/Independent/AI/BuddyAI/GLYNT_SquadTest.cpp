@@ -449,3 +449,51 @@ TEST(VoiceCommandTest, TheMessageIsSixteenBytesWithASoundPoint)
         EXPECT_FALSE(xRead.IsPointSound()) << fBad;
     }
 }
+
+// The player's weapon is up while he aims (with anything but binoculars) and down again when he lowers it; a
+// player who has not fired and does not aim has it down.
+TEST_F(SquadTest, ThePlayersWeaponIsUpWhileHeAims)
+{
+    BuildField(3);
+    Squad().Update();
+    EXPECT_FALSE(Squad().HasFlags(GLYNT_Squad::FLAG_WEAPON_UP));
+    m_pxPlayer->SetAimFlag(1);
+    Squad().Update();
+    EXPECT_TRUE(Squad().HasFlags(GLYNT_Squad::FLAG_WEAPON_UP));
+    m_pxPlayer->SetAimFlag(0);
+    Squad().Update();
+    EXPECT_FALSE(Squad().HasFlags(GLYNT_Squad::FLAG_WEAPON_UP));
+}
+
+// The squad asks its player's machine what his crosshair rests on each frame: the same entity frame after frame
+// adds to the time it has stayed there, another starts the count again, and without a machine to ask nothing is.
+namespace
+{
+Tevra_Guid s_uSquadTestCrosshair = TEVRA_GUID_UNREGISTERED;
+Tevra_Guid SquadTestCrosshair(Tevra_Guid uPlayer)
+{
+    return uPlayer == PLAYER_GUID ? s_uSquadTestCrosshair : TEVRA_GUID_UNREGISTERED;
+}
+} // namespace
+
+TEST_F(SquadTest, TheCrosshairsTimeOnOneEntityGrowsAndRestartsOnAnother)
+{
+    BuildField(3);
+    GLYNT_Squad::SetCrosshairFinder(&SquadTestCrosshair);
+    s_uSquadTestCrosshair = 100010;
+    Frame(100);
+    Squad().Update();
+    EXPECT_EQ(Squad().GetCrosshairTarget(), 100010u);
+    EXPECT_EQ(Squad().GetCrosshairTime(), 0.0f);
+    Squad().Update();
+    Squad().Update();
+    ASSERT_GT(Tevra_Timers::GetGameFrameTime(), 0.0f);
+    EXPECT_NEAR(Squad().GetCrosshairTime(), 2.0f * Tevra_Timers::GetGameFrameTime(), 1e-5f);
+    s_uSquadTestCrosshair = 100011;
+    Squad().Update();
+    EXPECT_EQ(Squad().GetCrosshairTarget(), 100011u);
+    EXPECT_EQ(Squad().GetCrosshairTime(), 0.0f);
+    GLYNT_Squad::SetCrosshairFinder(nullptr);
+    Squad().Update();
+    EXPECT_EQ(Squad().GetCrosshairTarget(), TEVRA_GUID_UNREGISTERED);
+}

@@ -10,6 +10,7 @@
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/System/GLYNT_AI_Message.h"
 #include "Game/Independent/AI/System/GLYNT_AI_SquadManagerLink.h"
+#include "Game/Independent/AI/Movement/GLYNT_AI_Movement.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
@@ -339,4 +340,33 @@ TEST_F(GLYNT_FreeAI_SystemTest, ReachingAPulsingAttractorEndsFreeAIWithinTheFram
     EXPECT_GT(RunUntil([&] { return !AI(rxNPC).IsDoingFreeAI(); }, 10.0f), 0.0f);
     EXPECT_EQ(AI(rxNPC).GetCurrentState(), GLYNT_AI_TOPLEVEL_STATE_RETURN_TO_GAMESCENE);
     EXPECT_EQ(rxNPC.FreeAI().GetStateMachine()->GetState(), GLYNT_FREEAI_STATE_NONE);
+}
+
+// In free AI the movement object still runs each frame: a look at a point (the weapon manager's, as it fires)
+// turns the standing soldier's body from where free AI left it towards the point, at most half a turn a second, and
+// the time he has stood still keeps counting.
+TEST_F(GLYNT_FreeAI_SystemTest, TheMovementObjectTurnsAFreeSoldierToWhatHeLooksAt)
+{
+    TestNPC& rxNPC = AddFreeSoldier(Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    rxNPC.MakeWalkingBody();
+    GLYNT_AI_Movement* pxMovement = AI(rxNPC).GetMovement();
+    ASSERT_TRUE(pxMovement);
+    const auto Forward = [&rxNPC] {
+        const Tevra_Matrix& rxOrientation = rxNPC.GetDynamicsBlock()->GetOrientation();
+        return Tevra_Vector_3(rxOrientation.Get(0, 2), 0.0f, rxOrientation.Get(2, 2));
+    };
+    ASSERT_GT(Forward().z, 0.99f);
+    // A look at a point 5 m to the side (+x): a quarter turn, which takes half a second.
+    pxMovement->LookAt(Tevra_Vector_3(5.0f, 0.0f, 0.0f));
+    Frame();
+    EXPECT_GT(Forward().x, 0.05f);
+    EXPECT_GT(Forward().z, 0.9f);
+    for (u32 u = 0; u < 20; ++u)
+    {
+        pxMovement->LookAt(Tevra_Vector_3(5.0f, 0.0f, 0.0f));
+        Frame();
+    }
+    EXPECT_GT(Forward().x, 0.99f);
+    EXPECT_TRUE(pxMovement->IsAimed());
+    EXPECT_GT(pxMovement->GetTimeStill(), 0.5f);
 }

@@ -178,6 +178,10 @@ public:
     bool IsHoldTimerRunning() const override { return m_fHoldTimer > 0.0f; }
     bool HasOwnServerInventory() const override { return true; }
     void UpdateAIControl() override;
+    // A soldier's rounds at his target hit by the odds of the poorest hand (one in twenty; the rest land beside the
+    // target): the levels are built for soldiers no more dangerous than that.
+    static constexpr s32 DEFAULT_NPC_SKILL = 1;
+    s32 GetNPCSkill() const override { return DEFAULT_NPC_SKILL; }
     s32 GetSpeedGrade() const override { return m_iSpeedGrade; }
     // How the free AI fights when alerted (0..3: a row set of its choice table). Given at the NPC's creation (0
     // when not), changed by the same mission messages that set the speed grade. Not part of the saved state: a
@@ -214,6 +218,10 @@ private:
         explicit InventoryOwner(const GLYNT_ServerEntity_NPC& rxNPC) : m_rxNPC(rxNPC) {}
         bool IsServerNPC() const override { return true; }
         s32 GetTeam() const override { return m_rxNPC.GetTeam(); }
+        // The entity the NPC shoots at, by its server body's box: its middle, the box's diagonal, X and Z extents
+        // and height. The hit odds of a bullet gun are weighed on them.
+        bool GetTargetInfo(Tevra_Guid uEntity, Tevra_Vector_3& rxPosition, f32& rfDiagonal, f32& rfExtentX,
+                           f32& rfExtentZ, f32& rfHeight) const override;
 
     private:
         const GLYNT_ServerEntity_NPC& m_rxNPC;

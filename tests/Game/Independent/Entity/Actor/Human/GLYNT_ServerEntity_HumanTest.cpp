@@ -29,6 +29,7 @@
 #include "Support/FakeNetworkTransport.h"
 #include "Support/RemoteReportCapture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -973,4 +974,52 @@ TEST_F(GLYNT_ServerEntity_HumanTest, AnNPCsRecordRoundTripsAndABadHeadIsRefused)
     EXPECT_EQ(xRefused.GetVehicleAttachedTo(), TEVRA_GUID_UNREGISTERED);
     xNPC.SetVehicleAttachedTo(TEVRA_GUID_UNREGISTERED);
     xBack.SetVehicleAttachedTo(TEVRA_GUID_UNREGISTERED);
+}
+
+// The holder an NPC's AI inventory is made for answers the target query a bullet gun's odds read: a standing
+// human's box gives its middle, its 2 m height, its 0.7 m width and depth and their diagonal; a crouched body's
+// lower box its lower middle; nothing for a GUID with no body here or for the NPC itself.
+namespace
+{
+GLYNT_Inventory_Owner* s_pxNPCInventoryHolder = nullptr;
+GLYNT_ActorInventory* NPCHolderRecordingInventory(Tevra_Guid, GLYNT_Inventory_Owner* pxOwner)
+{
+    s_pxNPCInventoryHolder = pxOwner;
+    return new AmmoInventory;
+}
+} // namespace
+
+TEST_F(GLYNT_ServerEntity_HumanTest, AnNPCsInventoryHolderKnowsItsTargetsBox)
+{
+    GLYNT_ActorHooks xHooks;
+    xHooks.pfnCreateAIInventory = &NPCHolderRecordingInventory;
+    GLYNT_Actor_Hooks::SetHooks(xHooks);
+    TestNPC xNPC(100001, SKIN_MILITIA);
+    xNPC.CreateInventories(false, 0);
+    ASSERT_TRUE(s_pxNPCInventoryHolder);
+    TestServerHuman xTarget(100002, SKIN_USARMY);
+    xTarget.SetPosition(Tevra_Vector_3(4.0f, 0.0f, 10.0f));
+
+    Tevra_Vector_3 xAt;
+    f32 fDiagonal = 0.0f, fX = 0.0f, fZ = 0.0f, fHeight = 0.0f;
+    ASSERT_TRUE(s_pxNPCInventoryHolder->GetTargetInfo(xTarget.GetGuid(), xAt, fDiagonal, fX, fZ, fHeight));
+    EXPECT_NEAR(xAt.x, 4.0f, 1e-4f);
+    EXPECT_NEAR(xAt.y, -1.0f, 1e-4f); // y points down: the middle of the standing body
+    EXPECT_NEAR(xAt.z, 10.0f, 1e-4f);
+    EXPECT_NEAR(fHeight, 2.0f, 1e-4f);
+    EXPECT_NEAR(fX, 0.7f, 1e-4f);
+    EXPECT_NEAR(fZ, 0.7f, 1e-4f);
+    EXPECT_NEAR(fDiagonal, std::sqrt(0.49f + 4.0f + 0.49f), 1e-4f);
+
+    // A body whose shape changes (a crouch) is measured by the box it has now.
+    xTarget.GetDynamicsBlock()->SetCollisionObject(GLYNT_BoundingBox_System::GetBoundingBox(1));
+    ASSERT_TRUE(s_pxNPCInventoryHolder->GetTargetInfo(xTarget.GetGuid(), xAt, fDiagonal, fX, fZ, fHeight));
+    EXPECT_NEAR(fHeight, 1.3f, 1e-4f);
+    EXPECT_NEAR(xAt.y, -0.65f, 1e-4f);
+
+    EXPECT_FALSE(s_pxNPCInventoryHolder->GetTargetInfo(100077, xAt, fDiagonal, fX, fZ, fHeight));
+    EXPECT_FALSE(s_pxNPCInventoryHolder->GetTargetInfo(xNPC.GetGuid(), xAt, fDiagonal, fX, fZ, fHeight));
+    EXPECT_FALSE(s_pxNPCInventoryHolder->GetTargetInfo(TEVRA_GUID_UNREGISTERED, xAt, fDiagonal, fX, fZ, fHeight));
+    s_pxNPCInventoryHolder = nullptr;
+    GLYNT_Actor_Hooks::SetHooks({});
 }
