@@ -485,6 +485,7 @@ bool GLYNT_PlayerState_Server::MakeRespawnRequest()
         return false;
     }
     pxMessage->SetGuaranteed(true);
+    m_iLastSpawnTarget = iTarget;
     m_fTimeInState = 0.0f;
     m_fLastRespawnRequestTime = Tevra_Timers::GetGameTime();
     const u8* pucData = static_cast<const u8*>(pxMessage->GetConstData());
