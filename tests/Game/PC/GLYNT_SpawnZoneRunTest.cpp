@@ -127,3 +127,69 @@ TEST(SpawnZoneRun, TeamDeathmatchPutsTheTwoPlayersOnOppositeSidesAndTheClientTak
                                                                     iClientSide == 4 ? 5 : 4, 0}))
         << xOutputs;
 }
+
+TEST(SpawnZoneRun, AClientWhoHoldsTentAChoosesItOnHisKitPageAndComesBackThere)
+{
+    // The client walks to tent A and takes it as above; the host then slays him. On his kit page the spawn zone
+    // has the focus: one step right chooses tent A (none is the first choice), Enter sends his kit and he comes
+    // back into play beside the tent.
+    const std::string xHost = "0 wait players 2\n"
+                              "1 wait file taken\n"
+                              "2 console Slay 1001\n"
+                              "3 wait file back\n"
+                              "4 report\n"
+                              "5 wait players 1\n"
+                              "6 quit\n";
+    std::string xClient = QUIET_PATROL + "0 wait players 2\n"
+                                         "0 wait state 4\n"
+                                         "2 move -804 0\n"
+                                         "10 key W down\n"
+                                         "118 key W up\n";
+    const unsigned uCaptured = 119 + 12 * 30;
+    const auto Line = [&](unsigned uFrame, const std::string& xWhat) {
+        xClient += std::to_string(uFrame) + " " + xWhat + "\n";
+    };
+    Line(uCaptured, "report");
+    Line(uCaptured + 1, "wait state 7");
+    // The page's keys wait a little after it opens.
+    Line(uCaptured + 20, "key D down");
+    Line(uCaptured + 21, "key D up");
+    Line(uCaptured + 22, "report");
+    // Down to the side's row: the page's frame comes back once the spawn zone lets the focus go.
+    Line(uCaptured + 23, "key S down");
+    Line(uCaptured + 24, "key S up");
+    Line(uCaptured + 27, "shot kitpage");
+    Line(uCaptured + 30, "key Return down");
+    Line(uCaptured + 31, "key Return up");
+    Line(uCaptured + 32, "wait state 4");
+    Line(uCaptured + 33, "report");
+    Line(uCaptured + 34, "wait file leave");
+    Line(uCaptured + 35, "quit");
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=TDM"};
+    xOptions.xRun = RunOptions{"640x480", 300};
+    NetworkGame xGame("Depot", QUIET_PATROL + xHost, xClient, xOptions);
+    ASSERT_TRUE(xGame.Started());
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report " + std::to_string(uCaptured) + ":", xGame.Host(),
+                                   "taken"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report " + std::to_string(uCaptured + 33) + ":",
+                                   xGame.Host(), "back"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 4:", xGame.Client(), "leave"));
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xHostOutput = xGame.Host().Program().Output();
+    const std::string xClientOutput = xGame.Client().Program().Output();
+    const std::string xOutputs = "host:\n" + xHostOutput + "\nclient:\n" + xClientOutput;
+
+    // The kit page had the spawn zone in focus; the host placed him by tent A's index, beside the tent.
+    EXPECT_NE(xClientOutput.find("Run report " + std::to_string(uCaptured + 22) + " menu 0: root Spawnparams focus"),
+              std::string::npos)
+        << xOutputs;
+    EXPECT_NE(xHostOutput.find("Run report 4 spawn of 1001: target 9 zone 0"), std::string::npos) << xOutputs;
+    const std::vector<Report> xReports = xGame.Client().Reports();
+    ASSERT_GE(xReports.size(), 3u) << xOutputs;
+    const Report& rxBack = xReports.back();
+    EXPECT_NEAR(rxBack.afPlayer[0], -15.0f, 5.0f) << xOutputs;
+    EXPECT_NEAR(rxBack.afPlayer[2], 18.5f, 5.0f) << xOutputs;
+    EXPECT_TRUE(PictureCompare::MatchesReference(xGame.Client().Shot("kitpage"), "Game/PC/Pictures/kitpage.png",
+                                                 {8, 0.005}));
+}

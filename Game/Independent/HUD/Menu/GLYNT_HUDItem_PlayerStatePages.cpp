@@ -5,6 +5,7 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_StateRequestPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextButton.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDLayout.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDRects.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ValueSelectors.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
@@ -323,7 +324,8 @@ void GLYNT_HUDItem_DeadPage::RefreshInfo()
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_HUDItem_DeadPage::LayOutRows
 //   Seven rows of one unit, ending half a unit above the footer: the help line, spawn zone, team, skill and the
-//   three weapon slots.
+//   three weapon slots. A selector shows its value beside its own rectangle: each row lies so that the values
+//   are centred on the page.
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_HUDItem_DeadPage::LayOutRows()
 {
@@ -332,7 +334,12 @@ void GLYNT_HUDItem_DeadPage::LayOutRows()
     const f32 fTop = GetStackTop(1, NUM_ROWS, 1.0f);
     const f32 fUnit = GLYNT_HUD_Settings::GetUnitSize(GetScreenClass()).fY;
     for (s32 i = 0; i < NUM_ROWS; ++i)
-        apxRows[i]->SetRowY(fTop + static_cast<f32>(i) * fUnit);
+    {
+        const GLYNT_HUDRect& rxRow = apxRows[i]->GetRect();
+        const f32 fX = GetRect().fWidth * 0.5f - rxRow.fWidth * 1.5f;
+        apxRows[i]->MoveTo(GLYNT_HUDRects::Make(fX, fTop + static_cast<f32>(i) * fUnit, rxRow.fWidth, rxRow.fHeight),
+                           true);
+    }
 }
 
 void GLYNT_HUDItem_DeadPage::ShowOfferedSelectors()
@@ -379,12 +386,13 @@ bool GLYNT_HUDItem_DeadPage::Reset()
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_HUDItem_DeadPage::Open
 //   A player whose choices are stored from an earlier life does not choose again: a respawning player's choices
-//   go out at once and the page stays closed; a joining player's go out through the request page at once.
+//   go out at once and the page stays closed; a joining player's go out through the request page at once, unless
+//   his side holds a tent he may choose to come back at.
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_HUDItem_DeadPage::Open()
 {
     GLYNT_PlayerState_Client* pxState = GLYNT_HUDItem_StateRequestPage::GetStateObject(*this);
-    if (m_bRespawnMode && HasStoredChoices(pxState))
+    if (m_bRespawnMode && !GLYNT_GameContext::GetIsCampaign() && HasStoredChoices(pxState))
     {
         RefreshInfo();
         SendChoices();
@@ -398,7 +406,9 @@ void GLYNT_HUDItem_DeadPage::Open()
     m_bBacked = false;
     RefreshInfo();
     GLYNT_HUDItem_MenuPage::Open();
-    if (!m_bRespawnMode && HasStoredChoices(pxState))
+    m_pxSpawnZone->Adjust(0);
+    const bool bZoneChoice = m_pxSpawnZone->IsVisible() && m_pxSpawnZone->IsSelectable();
+    if (!m_bRespawnMode && HasStoredChoices(pxState) && !bZoneChoice)
     {
         m_bAccepted = true;
         SetChildPageOpen(m_pxSpawnRequest, true);
@@ -413,6 +423,10 @@ GLYNT_HUDInputResult GLYNT_HUDItem_DeadPage::OnAccept()
     RefreshInfo();
     if (GLYNT_GameContext::GetIsCampaign() || m_bRespawnMode)
     {
+        // In a campaign the page is the armoury's: the armoury learns what was taken before the kit goes out.
+        GLYNT_ControllerEntity* pxController = GetLocalPlayer();
+        if (GLYNT_GameContext::GetIsCampaign() && pxController)
+            pxController->SendArmouryLoadout(m_xInfo.GetWeapon(0), m_xInfo.GetWeapon(1), m_xInfo.GetWeapon(2));
         SendChoices();
         Close();
     }

@@ -1,5 +1,7 @@
 #include "Game/Independent/Player/Server/GLYNT_PlayerState_Server.h"
 
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Armoury/GLYNT_ServerEntity_Armoury.h"
+
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerPlayerLink.h"
@@ -746,8 +748,9 @@ bool GLYNT_PlayerState_Server::HandleSpawnParams(const Tevra_Message& rxMessage)
     if (!m_pxOwner->IsInServerPlayerList())
         return false;
     // A new kit is a fresh, full inventory: it is chosen only while the player waits to come into play, never
-    // taken by a player who is being placed, plays or dies.
-    if (!IsChoosingKit())
+    // taken by a player who is being placed, plays or dies; in a campaign a player takes one at an armoury.
+    if (!IsChoosingKit() && !(IsCampaign() && m_eCurrentState == GLYNT_PLAYERSTATE_PLAYING &&
+                              GLYNT_ServerEntity_Armoury::IsPlayerAtArmoury(m_pxOwner->GetPlayerGuid())))
     {
         ReportIgnored(rxMessage, "spawn parameters outside the states that choose them");
         return true;

@@ -86,22 +86,35 @@ void GLYNT_ServerEntity_Armoury::TakeWeapons(Tevra_Message& rxMessage)
         Tevra_Network_SenderCheck::Refuse(rxMessage, "armoury loadout for a player of another machine");
         return;
     }
-    const Tevra_ServerEntity_PhysicalObject* pxPlayer = Tevra_ServerEntity_PhysicalObject::FindEntity(uPlayer);
-    const Tevra_Vector_3 xArmoury = Tevra_ServerEntity_PhysicalObject::GetPosition();
-    bool bInReach = false;
-    if (pxPlayer)
-    {
-        // Origin to feet: the aim point and the eye stand about as high above them.
-        const Tevra_Vector_3 xOffset = xArmoury - pxPlayer->GetPosition();
-        bInReach = xOffset.MagnitudeSquared() <= TAKE_REACH * TAKE_REACH;
-    }
-    if (!bInReach)
+    if (!IsInReach(uPlayer))
     {
         Tevra_Network_SenderCheck::Refuse(rxMessage, "armoury loadout from a player out of its reach");
         return;
     }
     xData.Apply(m_aucWeapons);
     Tevra_Network::ForwardMessage(&rxMessage, TEVRA_GUID_CLIENTENTITIES, GetGuid(), true);
+}
+
+bool GLYNT_ServerEntity_Armoury::IsInReach(Tevra_Guid uPlayer) const
+{
+    const Tevra_ServerEntity_PhysicalObject* pxPlayer = Tevra_ServerEntity_PhysicalObject::FindEntity(uPlayer);
+    if (!pxPlayer)
+        return false;
+    // Origin to feet: the aim point and the eye stand about as high above them.
+    const Tevra_Vector_3 xOffset = Tevra_ServerEntity_PhysicalObject::GetPosition() - pxPlayer->GetPosition();
+    return xOffset.MagnitudeSquared() <= TAKE_REACH * TAKE_REACH;
+}
+
+bool GLYNT_ServerEntity_Armoury::IsPlayerAtArmoury(Tevra_Guid uPlayer)
+{
+    for (Tevra_HashedList<GLYNT_ServerEntity_Armoury>::Iterator xIt(&s_xServerArmouries.GetList(), true); !xIt.Done();
+         xIt.Next())
+    {
+        const GLYNT_ServerEntity_Armoury* pxArmoury = xIt.GetCurrent();
+        if (pxArmoury->GetHealth() > 0.0f && pxArmoury->IsInReach(uPlayer))
+            return true;
+    }
+    return false;
 }
 
 void GLYNT_ServerEntity_Armoury::WriteCreateMessage(Tevra_Guid uReceiver)

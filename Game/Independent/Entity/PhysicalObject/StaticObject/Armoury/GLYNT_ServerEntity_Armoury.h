@@ -50,8 +50,11 @@ public:
     // The table's entry for types 0..48 (1: not offered); 0 outside.
     u8 GetWeaponFlag(s32 iWeapon) const;
     static GLYNT_ServerEntity_Armoury* FindEntity(Tevra_Guid uGuid, bool bSkipDestroyPending = true);
+    // Whether the player stands within TAKE_REACH of an armoury that is not destroyed.
+    static bool IsPlayerAtArmoury(Tevra_Guid uPlayer);
 
 private:
+    bool IsInReach(Tevra_Guid uPlayer) const;
     void TakeWeapons(Tevra_Message& rxMessage);
 
     u8 m_aucWeapons[GLYNT_ArmouryTable::NUM_WEAPONS] = {};
