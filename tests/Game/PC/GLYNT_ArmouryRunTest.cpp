@@ -1,4 +1,4 @@
-// The armoury in a campaign game of the real program: the player walks from the south start to the locker, uses it,
+// The armoury in a campaign game of the real program: the player walks from his start to the locker, uses it,
 // steps his primary weapon on the kit page the locker opens and takes the loadout. The locker withholds what he
 // took, and he carries the rifle he chose.
 
@@ -25,22 +25,22 @@ std::string ArmouryLine(const std::string& xOutput, unsigned uFrame)
 
 TEST(ArmouryRun, APlayerTakesALoadoutAtTheArmouryAndCarriesIt)
 {
-    // From (0, 0, -15) facing north he turns to the locker at (-4, 0, -19.4), south-west of him, and walks 3 m
-    // towards it; E opens its page, D steps the primary weapon to the next rifle it offers (the CAR-15 after the
-    // M16 with M203), Enter takes the loadout.
-    const std::string xScript = QUIET_PATROL + "5 move -1230 0\n10 key W down\n30 key W up\n40 report\n"
-                                               "41 key E down\n42 key E up\n45 report\n"
-                                               "60 key D down\n61 key D up\n62 report\n"
-                                               "65 key Return down\n66 key Return up\n90 report\n91 quit\n";
+    // From (15, 0, 0) facing west he turns 45 degrees to the south and walks 24.5 m to the locker at (-4, 0,
+    // -19.4); E opens its page, D steps the primary weapon to the next rifle it offers (the CAR-15 after the M16
+    // with M203), Enter takes the loadout.
+    const std::string xScript = QUIET_PATROL + "5 move -405 0\n10 key W down\n153 key W up\n160 report\n"
+                                               "161 key E down\n162 key E up\n165 report\n"
+                                               "180 key D down\n181 key D up\n182 report\n"
+                                               "185 key Return down\n186 key Return up\n210 report\n211 quit\n";
     ScriptRun xRun("Depot", xScript, {"GLYNT_FRAME_RATE=30"}, {"320x240"});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::string xOutput = xRun.Program().Output();
-    EXPECT_EQ(ArmouryLine(xOutput, 40), "withheld 0 open 0") << xOutput;
+    EXPECT_EQ(ArmouryLine(xOutput, 160), "withheld 0 open 0") << xOutput;
     // Used, its page is the player's menu.
-    EXPECT_EQ(ArmouryLine(xOutput, 45), "withheld 0 open 1") << xOutput;
-    EXPECT_NE(xOutput.find("Run report 45 menu 0: root Spawnparams"), std::string::npos) << xOutput;
+    EXPECT_EQ(ArmouryLine(xOutput, 165), "withheld 0 open 1") << xOutput;
+    EXPECT_NE(xOutput.find("Run report 165 menu 0: root Spawnparams"), std::string::npos) << xOutput;
     // Taken: the rifle, the pistol and the satchels are withheld now, the page is closed and he holds the CAR-15.
-    EXPECT_EQ(ArmouryLine(xOutput, 90), "withheld 3 open 0") << xOutput;
+    EXPECT_EQ(ArmouryLine(xOutput, 210), "withheld 3 open 0") << xOutput;
     const std::vector<Report> xReports = xRun.Reports();
     ASSERT_EQ(xReports.size(), 4u) << xOutput;
     EXPECT_EQ(xReports[0].iWeapon, 2) << xOutput;

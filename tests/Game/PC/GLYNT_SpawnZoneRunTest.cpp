@@ -1,6 +1,10 @@
 // Team games on the real program, a host with a client over loopback on Depot: players asking for either side are
 // put on opposite sides and both machines show them so; in team deathmatch the client walks to tent A and, alone
-// there, takes it for his side, which both machines show.
+// there, takes it for his side, which both machines show; then, slain, he chooses the tent on his kit page and
+// comes back there.
+//
+//   kitpage.png  the client's kit page at 640 x 480, rows 170 to 250: the help line "Choose your side" over the
+//                tent row "Tent A" in his side's colour and the side row "Militia" in focus, arrows either side.
 
 #include "Support/ScriptRun.h"
 
@@ -54,6 +58,22 @@ std::vector<int> TentLine(const std::string& xOutput, unsigned uFrame, unsigned 
             return std::vector<int>(aiValues, aiValues + 9);
     }
     return {};
+}
+// The kit page's band from 170 to 250 px of a 640 x 480 shot: the help line, the tent and the side, above the
+// yard's grass, whose sway follows the time the game has run.
+Picture KitPageBand(const Picture& rxShot)
+{
+    constexpr unsigned BAND_TOP = 170;
+    constexpr unsigned BAND_BOTTOM = 250;
+    Picture xBand;
+    if (rxShot.uHeight < BAND_BOTTOM)
+        return xBand;
+    xBand.uWidth = rxShot.uWidth;
+    xBand.uHeight = BAND_BOTTOM - BAND_TOP;
+    const std::size_t uRow = static_cast<std::size_t>(rxShot.uWidth) * 4;
+    xBand.xRGBA.assign(rxShot.xRGBA.begin() + static_cast<std::ptrdiff_t>(uRow * BAND_TOP),
+                       rxShot.xRGBA.begin() + static_cast<std::ptrdiff_t>(uRow * BAND_BOTTOM));
+    return xBand;
 }
 } // namespace
 
@@ -190,6 +210,6 @@ TEST(SpawnZoneRun, AClientWhoHoldsTentAChoosesItOnHisKitPageAndComesBackThere)
     const Report& rxBack = xReports.back();
     EXPECT_NEAR(rxBack.afPlayer[0], -15.0f, 5.0f) << xOutputs;
     EXPECT_NEAR(rxBack.afPlayer[2], 18.5f, 5.0f) << xOutputs;
-    EXPECT_TRUE(PictureCompare::MatchesReference(xGame.Client().Shot("kitpage"), "Game/PC/Pictures/kitpage.png",
-                                                 {8, 0.005}));
+    EXPECT_TRUE(PictureCompare::MatchesReference(KitPageBand(xGame.Client().Shot("kitpage")),
+                                                 "Game/PC/Pictures/kitpage.png", {8, 0.005}));
 }
