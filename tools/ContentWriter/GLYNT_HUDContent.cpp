@@ -650,8 +650,6 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeTextFiles()
         {1211, u"A draw"},
         {1215, u"Objective complete"},
         {1417, u"Either side"},
-        {1419, u"Watch the game"},
-        {1423, u"Come into play"},
         {1436, u"Score limit"},
         {1437, u"Time limit"},
         {1443, u"Players"},
