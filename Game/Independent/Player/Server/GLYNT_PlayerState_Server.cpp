@@ -748,9 +748,10 @@ bool GLYNT_PlayerState_Server::HandleSpawnParams(const Tevra_Message& rxMessage)
     if (!m_pxOwner->IsInServerPlayerList())
         return false;
     // A new kit is a fresh, full inventory: it is chosen only while the player waits to come into play, never
-    // taken by a player who is being placed, plays or dies; in a campaign a player takes one at an armoury.
-    if (!IsChoosingKit() && !(IsCampaign() && m_eCurrentState == GLYNT_PLAYERSTATE_PLAYING &&
-                              GLYNT_ServerEntity_Armoury::IsPlayerAtArmoury(m_pxOwner->GetPlayerGuid())))
+    // taken by a player who is being placed, plays or dies; in a campaign a player in play takes at an armoury
+    // the loadout it has just given him.
+    const bool bAtArmoury = IsCampaign() && m_eCurrentState == GLYNT_PLAYERSTATE_PLAYING;
+    if (!IsChoosingKit() && !bAtArmoury)
     {
         ReportIgnored(rxMessage, "spawn parameters outside the states that choose them");
         return true;
@@ -761,6 +762,16 @@ bool GLYNT_PlayerState_Server::HandleSpawnParams(const Tevra_Message& rxMessage)
     {
         Tevra_Network_SenderCheck::Refuse(rxMessage, "player info refused");
         return true;
+    }
+    if (!IsChoosingKit())
+    {
+        const s32 aiKit[GLYNT_Armoury_TakeWeaponsData::NUM_SLOTS] = {xInfo.GetWeapon(0), xInfo.GetWeapon(1),
+                                                                     xInfo.GetWeapon(2)};
+        if (!GLYNT_ServerEntity_Armoury::IsLoadoutTakenHere(m_pxOwner->GetPlayerGuid(), aiKit))
+        {
+            ReportIgnored(rxMessage, "a kit in play that no armoury in reach gave");
+            return true;
+        }
     }
     if (!GLYNT_PlayerState_World::Get().ValidatePlayerInfo(m_pxOwner->GetPlayerGuid(), xInfo))
     {
