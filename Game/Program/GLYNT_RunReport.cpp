@@ -13,6 +13,7 @@
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
+#include "Game/Independent/Player/Server/GLYNT_PlayerState_Server.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/Vehicle/GLYNT_ServerEntity_Vehicle.h"
@@ -457,8 +458,17 @@ void PrintTeams(u32 uFrame)
     {
         const auto* pxPlayer = dynamic_cast<const GLYNT_ServerEntity_Player*>(xIt.GetCurrent());
         if (pxPlayer && pxPlayer->HasPlayerState())
+        {
             Tevra_PlatformLogfile::DebugPrintf("Run report %u team of %u: host %d\n", uFrame,
                                                static_cast<u32>(pxPlayer->GetGuid()), pxPlayer->GetPlayerTeam());
+            // Where his last spawn placed him: a spawn zone (tent) by its index, else -1.
+            const s32 iTarget = pxPlayer->GetPlayerState().GetLastSpawnTarget();
+            const s32 iZone = iTarget >= GLYNT_PlayerState_Server::SPAWN_TARGET_ZONE_BASE
+                                  ? iTarget - GLYNT_PlayerState_Server::SPAWN_TARGET_ZONE_BASE
+                                  : -1;
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u spawn of %u: target %d zone %d\n", uFrame,
+                                               static_cast<u32>(pxPlayer->GetGuid()), iTarget, iZone);
+        }
     }
     for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIt(&GLYNT_ClientEntity_Player::GetList(), true);
          !xIt.Done(); xIt.Next())

@@ -463,6 +463,20 @@ void GLYNT_Core_Data::SetSkill(u32 uPlayer, s32 iSkill)
     GLYNT_STORE_PLAYER_SETTING(m_xMPSettings.m_uSkill, iSkill, false);
 }
 
+bool GLYNT_Core_Data::SetWeaponChoice(u32 uPlayer, s32 iSlot, s32 iWeapon)
+{
+    const auto Store = [this, uPlayer](s32 GLYNT_MPSettings::*pField, s32 iValue) {
+        GLYNT_STORE_PLAYER_SETTING(m_xMPSettings.*pField, iValue, false);
+    };
+    switch (iSlot)
+    {
+    case 1: Store(&GLYNT_MPSettings::m_uPrimaryWeapon, iWeapon); return true;
+    case 2: Store(&GLYNT_MPSettings::m_uSecondaryWeapon, iWeapon); return true;
+    case 6: Store(&GLYNT_MPSettings::m_uEquipment, iWeapon); return true;
+    default: return false;
+    }
+}
+
 #undef GLYNT_STORE_PLAYER_SETTING
 
 void GLYNT_Core_Data::ResetControls(u32 uProfile)

@@ -116,6 +116,8 @@ public:
     void SetTeam(u32 uPlayer, s32 iTeam);
     void SetClass(u32 uPlayer, s32 iClass);
     void SetSkill(u32 uPlayer, s32 iSkill);
+    // The multiplayer weapon choice of a spawn slot (1 primary, 2 sidearm, 6 equipment); false for another slot.
+    bool SetWeaponChoice(u32 uPlayer, s32 iSlot, s32 iWeapon);
     void ResetControls(u32 uProfile);
     // The current profile's control bindings (the options screens' record); a record with an entry out of range
     // is refused whole. Setting them marks the profile changed.

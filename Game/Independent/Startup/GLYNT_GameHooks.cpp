@@ -19,6 +19,7 @@
 #include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Use.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Voice.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Selectors.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Voting.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
@@ -186,6 +187,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_GameHooks_Scoring::Install();
     GLYNT_GameHooks_Voting::Install();
     GLYNT_GameHooks_Voice::Install();
+    GLYNT_GameHooks_Selectors::Install();
     GLYNT_GameHooks_Ragdolls::Install();
     GLYNT_CutsceneHooks::Install();
 }
@@ -217,4 +219,5 @@ void GLYNT_GameHooks::Remove()
     GLYNT_GameHooks_Scoring::Remove();
     GLYNT_GameHooks_Voting::Remove();
     GLYNT_GameHooks_Voice::Remove();
+    GLYNT_GameHooks_Selectors::Remove();
 }

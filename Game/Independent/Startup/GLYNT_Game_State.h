@@ -129,6 +129,11 @@ public:
     // then the numbers of the active zones his team may spawn at: on the host the zones it owns, on a client the
     // zones that machine sees his team own.
     static s32 GetNextSpawnZone(Tevra_Guid uPlayer, s32 iStep, s32 iZone, bool* pbHasChoice);
+    // Players a local player may watch while he waits (client): the living players this machine knows, in GUID
+    // order; in team games during Playing and Cutscene, unless bAllPlayers, only the watcher and the players not
+    // hostile to his team. With nobody to watch, the watcher himself.
+    static Tevra_Guid GetNextSpectateTarget(Tevra_Guid uWatcher, s32 iStep, Tevra_Guid uTarget, bool bAllPlayers,
+                                            bool* pbHasChoice);
     // Server: which teams the player may change to, as the bits above; the player's machine is sent it while he
     // waits dead. 0 on a client, outside team games and for a player who is not in the game; 7 outside Playing
     // and Cutscene; with nobody on one side, that side alone (4 when both are empty); with both sides manned, 0
@@ -136,6 +141,17 @@ public:
     static u8 CanChangeTeam(Tevra_Guid uPlayer);
     static void SetMaxTeamSwaps(s32 iMaxSwaps);
     static s32 GetMaxTeamSwaps();
+
+    // ---- The choices' display texts (GLYNT_Game_State_Texts.cpp): game text IDs ----
+    // Any value without a text of its own gives the generic text (TEXT_UNKNOWN); a team without a name (the
+    // deathmatch team) gives TEXT_NONE, an empty text.
+    static constexpr s32 TEXT_UNKNOWN = 1024;
+    static constexpr s32 TEXT_NONE = -1;
+    static s32 GetSkillText(s32 iSkill);
+    static s32 GetClassText(s32 iClass);
+    static s32 GetTeamText(s32 iTeam);
+    static s32 GetWeaponSlotText(s32 iSlot);
+    static s32 GetWeaponNameText(s32 eWeapon);
 
     // ---- Messages ----
     // GLYNT_MSG_GAME_RESTART .. GLYNT_MSG_GAME_RESERVED_8071, after the freshness test of the set messages.

@@ -8,7 +8,9 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerPlayerLink.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
+#include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_NetworkRole.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
@@ -18,11 +20,14 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Network.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr u32 MAX_WEAPON_CANDIDATES = 64;
 constexpr u32 MAX_ZONE_CANDIDATES = 16;
 constexpr u32 MAX_TEAM_CANDIDATES = 3;
+constexpr u32 MAX_SPECTATE_CANDIDATES = 32;
 // A player spawns with weapon types 0..48 (the player info's range).
 constexpr s32 SPAWN_WEAPON_TYPES = 49;
 
@@ -229,6 +234,52 @@ s32 GLYNT_Game_State::GetNextSpawnZone(Tevra_Guid uPlayer, s32 iStep, s32 iZone,
         }
     }
     return CycleStep(aiCandidates, uCount, iZone, iStep, pbHasChoice);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_Game_State::GetNextSpectateTarget
+//   The watcher's team is his player's as this machine shows it; before his player is known, the team he asked
+//   for in his settings.
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_Guid GLYNT_Game_State::GetNextSpectateTarget(Tevra_Guid uWatcher, s32 iStep, Tevra_Guid uTarget,
+                                                   bool bAllPlayers, bool* pbHasChoice)
+{
+    if (pbHasChoice)
+        *pbHasChoice = false;
+    if (!GLYNT_GameContext::IsLocalPlayerEntity(uWatcher))
+    {
+        TEVRA_ASSERT(false, "Not a local player.");
+        return uTarget;
+    }
+    s32 iWatcherTeam = -1;
+    if (GLYNT_ClientEntity_Player* pxWatcher = GLYNT_ClientEntity_Player::FindEntity(uWatcher))
+        iWatcherTeam = pxWatcher->GetTeam();
+    if (iWatcherTeam < 0)
+    {
+        const s32 iIndex = GLYNT_GameContext::GetLocalPlayerIndex(uWatcher);
+        iWatcherTeam =
+            GLYNT_Core_Data::Get().GetPlayerSettings(static_cast<u32>(iIndex < 0 ? 0 : iIndex)).m_xMPSettings.m_uTeam;
+    }
+    const u32 eState = GetState();
+    const bool bOwnSideOnly = !bAllPlayers && CyclingRules().m_bTeamGame &&
+                              (eState == GLYNT_GAME_RULE_STATE_PLAYING || eState == GLYNT_GAME_RULE_STATE_CUTSCENE);
+    s32 aiCandidates[MAX_SPECTATE_CANDIDATES];
+    u32 uCount = 0;
+    for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIt(&GLYNT_ClientEntity_Player::GetList(), true);
+         !xIt.Done() && uCount < MAX_SPECTATE_CANDIDATES; xIt.Next())
+    {
+        GLYNT_ClientEntity_Player* pxPlayer = xIt.GetCurrent();
+        if (!pxPlayer->IsAlive())
+            continue;
+        if (bOwnSideOnly && pxPlayer->GetGuid() != uWatcher && GLYNT_IsHostileTeam(iWatcherTeam, pxPlayer->GetTeam()))
+            continue;
+        aiCandidates[uCount++] = static_cast<s32>(pxPlayer->GetGuid());
+    }
+    if (uCount == 0)
+        return uWatcher;
+    // The list's own order follows its buckets: the players go in GUID order, the same on every machine.
+    std::sort(aiCandidates, aiCandidates + uCount);
+    return static_cast<Tevra_Guid>(CycleStep(aiCandidates, uCount, static_cast<s32>(uTarget), iStep, pbHasChoice));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

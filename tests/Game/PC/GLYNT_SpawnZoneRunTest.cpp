@@ -1,6 +1,10 @@
 // Team games on the real program, a host with a client over loopback on Depot: players asking for either side are
 // put on opposite sides and both machines show them so; in team deathmatch the client walks to tent A and, alone
-// there, takes it for his side, which both machines show.
+// there, takes it for his side, which both machines show; then, slain, he chooses the tent on his kit page and
+// comes back there.
+//
+//   kitpage.png  the client's kit page at 640 x 480, rows 170 to 250: the help line "Choose your side" over the
+//                tent row "Tent A" in his side's colour and the side row "Militia" in focus, arrows either side.
 
 #include "Support/ScriptRun.h"
 
@@ -54,6 +58,22 @@ std::vector<int> TentLine(const std::string& xOutput, unsigned uFrame, unsigned 
             return std::vector<int>(aiValues, aiValues + 9);
     }
     return {};
+}
+// The kit page's band from 170 to 250 px of a 640 x 480 shot: the help line, the tent and the side, above the
+// yard's grass, whose sway follows the time the game has run.
+Picture KitPageBand(const Picture& rxShot)
+{
+    constexpr unsigned BAND_TOP = 170;
+    constexpr unsigned BAND_BOTTOM = 250;
+    Picture xBand;
+    if (rxShot.uHeight < BAND_BOTTOM)
+        return xBand;
+    xBand.uWidth = rxShot.uWidth;
+    xBand.uHeight = BAND_BOTTOM - BAND_TOP;
+    const std::size_t uRow = static_cast<std::size_t>(rxShot.uWidth) * 4;
+    xBand.xRGBA.assign(rxShot.xRGBA.begin() + static_cast<std::ptrdiff_t>(uRow * BAND_TOP),
+                       rxShot.xRGBA.begin() + static_cast<std::ptrdiff_t>(uRow * BAND_BOTTOM));
+    return xBand;
 }
 } // namespace
 
@@ -126,4 +146,70 @@ TEST(SpawnZoneRun, TeamDeathmatchPutsTheTwoPlayersOnOppositeSidesAndTheClientTak
     EXPECT_EQ(TentLine(xHostOutput, 3, TENT_A), (std::vector<int>{0, 1, iClientSide, 0, 0, 1, iClientSide,
                                                                     iClientSide == 4 ? 5 : 4, 0}))
         << xOutputs;
+}
+
+TEST(SpawnZoneRun, AClientWhoHoldsTentAChoosesItOnHisKitPageAndComesBackThere)
+{
+    // The client walks to tent A and takes it as above; the host then slays him. On his kit page the spawn zone
+    // has the focus: one step right chooses tent A (none is the first choice), Enter sends his kit and he comes
+    // back into play beside the tent.
+    const std::string xHost = "0 wait players 2\n"
+                              "1 wait file taken\n"
+                              "2 console Slay 1001\n"
+                              "3 wait file back\n"
+                              "4 report\n"
+                              "5 wait players 1\n"
+                              "6 quit\n";
+    std::string xClient = QUIET_PATROL + "0 wait players 2\n"
+                                         "0 wait state 4\n"
+                                         "2 move -804 0\n"
+                                         "10 key W down\n"
+                                         "118 key W up\n";
+    const unsigned uCaptured = 119 + 12 * 30;
+    const auto Line = [&](unsigned uFrame, const std::string& xWhat) {
+        xClient += std::to_string(uFrame) + " " + xWhat + "\n";
+    };
+    Line(uCaptured, "report");
+    Line(uCaptured + 1, "wait state 7");
+    // The page's keys wait a little after it opens.
+    Line(uCaptured + 20, "key D down");
+    Line(uCaptured + 21, "key D up");
+    Line(uCaptured + 22, "report");
+    // Down to the side's row: the page's frame comes back once the spawn zone lets the focus go.
+    Line(uCaptured + 23, "key S down");
+    Line(uCaptured + 24, "key S up");
+    Line(uCaptured + 27, "shot kitpage");
+    Line(uCaptured + 30, "key Return down");
+    Line(uCaptured + 31, "key Return up");
+    Line(uCaptured + 32, "wait state 4");
+    Line(uCaptured + 33, "report");
+    Line(uCaptured + 34, "wait file leave");
+    Line(uCaptured + 35, "quit");
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=TDM"};
+    xOptions.xRun = RunOptions{"640x480", 300};
+    NetworkGame xGame("Depot", QUIET_PATROL + xHost, xClient, xOptions);
+    ASSERT_TRUE(xGame.Started());
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report " + std::to_string(uCaptured) + ":", xGame.Host(),
+                                   "taken"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report " + std::to_string(uCaptured + 33) + ":",
+                                   xGame.Host(), "back"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 4:", xGame.Client(), "leave"));
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xHostOutput = xGame.Host().Program().Output();
+    const std::string xClientOutput = xGame.Client().Program().Output();
+    const std::string xOutputs = "host:\n" + xHostOutput + "\nclient:\n" + xClientOutput;
+
+    // The kit page had the spawn zone in focus; the host placed him by tent A's index, beside the tent.
+    EXPECT_NE(xClientOutput.find("Run report " + std::to_string(uCaptured + 22) + " menu 0: root Spawnparams focus"),
+              std::string::npos)
+        << xOutputs;
+    EXPECT_NE(xHostOutput.find("Run report 4 spawn of 1001: target 9 zone 0"), std::string::npos) << xOutputs;
+    const std::vector<Report> xReports = xGame.Client().Reports();
+    ASSERT_GE(xReports.size(), 3u) << xOutputs;
+    const Report& rxBack = xReports.back();
+    EXPECT_NEAR(rxBack.afPlayer[0], -15.0f, 5.0f) << xOutputs;
+    EXPECT_NEAR(rxBack.afPlayer[2], 18.5f, 5.0f) << xOutputs;
+    EXPECT_TRUE(PictureCompare::MatchesReference(KitPageBand(xGame.Client().Shot("kitpage")),
+                                                 "Game/PC/Pictures/kitpage.png", {8, 0.005}));
 }

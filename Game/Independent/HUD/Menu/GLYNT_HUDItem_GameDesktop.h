@@ -44,7 +44,7 @@ public:
     void OpenCallMedicPage(s32 iPlayer) override;
     void OpenDeadPage(s32 iPlayer) override;
     void OpenAwardsPage(s32 iPlayer) override;
-    void SetSpawnParamsPageOpen(s32 iPlayer, bool bOpen);
+    void SetSpawnParamsPageOpen(s32 iPlayer, bool bOpen) override;
     void SetScoreboardPageOpen(s32 iPlayer, bool bOpen);
     void SetStateInterruptPageOpen(s32 iPlayer, bool bOpen);
     // The command wheel of the player's in-play page, while that page is open and nothing modal covers it.

@@ -8,6 +8,7 @@
 
 class GLYNT_HUDItem_CommandWheel;
 class GLYNT_HUDItem_ListObjectives;
+class GLYNT_HUDItem_StatPanel;
 
 class GLYNT_HUDItem_NoPausePage : public GLYNT_HUDItem_MenuPage
 {
@@ -24,11 +25,16 @@ public:
     bool IsCommandWheelShown() const { return m_bWheelShown; }
     GLYNT_HUDItem_CommandWheel* GetCommandWheel() const { return m_pxWheel; }
     GLYNT_HUDItem_ListObjectives* GetObjectivesList() const { return m_pxObjectives; }
+    // The status panels of a multiplayer game: the two sides' scores (shown in team deathmatch).
+    GLYNT_HUDItem_StatPanel* GetTeamScorePanel() const { return m_pxTeamScore; }
+    GLYNT_HUDItem_StatPanel* GetEnemyScorePanel() const { return m_pxEnemyScore; }
     bool AreObjectivesShown() const { return m_bObjectivesShown; }
 
 private:
     GLYNT_HUDItem_ListObjectives* m_pxObjectives = nullptr;
     GLYNT_HUDItem_CommandWheel* m_pxWheel = nullptr;
+    GLYNT_HUDItem_StatPanel* m_pxTeamScore = nullptr;
+    GLYNT_HUDItem_StatPanel* m_pxEnemyScore = nullptr;
     bool m_bWheelShown = false;
     bool m_bObjectivesShown = false;
 };

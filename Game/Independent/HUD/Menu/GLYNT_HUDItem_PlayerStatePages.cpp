@@ -5,6 +5,10 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_StateRequestPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextButton.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDLayout.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDRects.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ValueSelectors.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
@@ -131,6 +135,7 @@ GLYNT_HUDItem_SpectatorPage::GLYNT_HUDItem_SpectatorPage(GLYNT_HUDItem* pxParent
     : GLYNT_HUDItem_MenuPage(u"Spectate", pxParent, iClass, PAGE_TYPE_FOOTER)
 {
     SetTitle(PageText(TEXT_TITLE));
+    m_pxTarget = TEVRA_NEW GLYNT_HUDItem_SpectateTargetSelector(this, iClass);
     m_pxJoinRequest = TEVRA_NEW GLYNT_HUDItem_StateRequestPage(GLYNT_HUDItem_StateRequestPage::KIND_SPAWN_PARAMS_PAGE,
                                                                this, iClass);
 }
@@ -153,6 +158,7 @@ GLYNT_HUDInputResult GLYNT_HUDItem_SpectatorPage::OnAccept()
 
 bool GLYNT_HUDItem_SpectatorPage::UpdateSelf()
 {
+    m_pxTarget->SetRowY(GetStackTop(1, 1, 1.0f));
     GLYNT_PlayerStatePageText::SetFooter(*this, m_bRequested ? 0 : HINTS);
     return GLYNT_HUDItem_MenuPage::UpdateSelf();
 }
@@ -163,6 +169,7 @@ GLYNT_HUDItem_RespawningPage::GLYNT_HUDItem_RespawningPage(GLYNT_HUDItem* pxPare
     : GLYNT_HUDItem_MenuPage(u"Respawning", pxParent, iClass, PAGE_TYPE_PLAIN)
 {
     SetTitle(PageText(GLYNT_HUDItem_SpectatorPage::TEXT_TITLE));
+    m_pxTarget = TEVRA_NEW GLYNT_HUDItem_SpectateTargetSelector(this, iClass);
 }
 
 void GLYNT_HUDItem_RespawningPage::ShowSpawnError(s32 iSpawnError, f32 fSecondsToWave)
@@ -194,6 +201,7 @@ bool GLYNT_HUDItem_RespawningPage::UpdateSelf()
 {
     if (const GLYNT_PlayerState_Client* pxState = GLYNT_HUDItem_StateRequestPage::GetStateObject(*this))
         ShowSpawnError(pxState->GetSpawnError(), GLYNT_Multiplayer_SpawnSystem::GetTimeToNextWave());
+    m_pxTarget->SetRowY(GetStackTop(1, 1, 1.0f));
     return GLYNT_HUDItem_MenuPage::UpdateSelf();
 }
 
@@ -287,15 +295,67 @@ GLYNT_HUDItem_DeadPage::GLYNT_HUDItem_DeadPage(GLYNT_HUDItem* pxParent, s32 iCla
 {
     SetTitle(PageText(TEXT_TITLE));
     m_xInfo.Clear();
+    m_pxHelpLine = TEVRA_NEW GLYNT_HUDItem_HelpLine(this, iClass);
+    m_pxSpawnZone = TEVRA_NEW GLYNT_HUDItem_SpawnZoneSelector(this, iClass);
+    m_pxTeam = TEVRA_NEW GLYNT_HUDItem_TeamSelector(this, iClass);
+    m_pxSkill = TEVRA_NEW GLYNT_HUDItem_SkillSelector(this, iClass);
+    static constexpr s32 WEAPON_SLOTS[NUM_WEAPON_SLOTS] = {1, 2, 6};
+    for (s32 i = 0; i < NUM_WEAPON_SLOTS; ++i)
+        m_apxWeapons[i] = TEVRA_NEW GLYNT_HUDItem_WeaponSlotSelector(this, iClass, WEAPON_SLOTS[i]);
     m_pxSpectateRequest =
         TEVRA_NEW GLYNT_HUDItem_StateRequestPage(GLYNT_HUDItem_StateRequestPage::KIND_SPECTATE, this, iClass);
     if (!bRespawnMode)
         m_pxSpawnRequest = TEVRA_NEW GLYNT_HUDItem_SpawnParamsRequestPage(this, iClass, true);
+    LayOutRows();
+    ShowOfferedSelectors();
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_HUDItem_DeadPage::RefreshInfo
+//   The spawn zone is the one the page's selector chose (none before it chose), never the settings' first zone.
+// ---------------------------------------------------------------------------------------------------------------
 void GLYNT_HUDItem_DeadPage::RefreshInfo()
 {
     m_xInfo.InitFromPlayerSettings(static_cast<u32>(GetLocalPlayerIndex()), true);
+    const GLYNT_PlayerState_Client* pxState = GLYNT_HUDItem_StateRequestPage::GetStateObject(*this);
+    m_xInfo.SetSpawnZone(pxState ? pxState->GetSpawnChoice() : GLYNT_PlayerInfo::SPAWN_ZONE_NONE);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_HUDItem_DeadPage::LayOutRows
+//   Seven rows of one unit, ending half a unit above the footer: the help line, spawn zone, team, skill and the
+//   three weapon slots. A selector shows its value beside its own rectangle: each row lies so that the values
+//   are centred on the page.
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_HUDItem_DeadPage::LayOutRows()
+{
+    GLYNT_HUDItem_TextSelector* const apxRows[NUM_ROWS] = {m_pxHelpLine,    m_pxSpawnZone,   m_pxTeam,       m_pxSkill,
+                                                           m_apxWeapons[0], m_apxWeapons[1], m_apxWeapons[2]};
+    const f32 fTop = GetStackTop(1, NUM_ROWS, 1.0f);
+    const f32 fUnit = GLYNT_HUD_Settings::GetUnitSize(GetScreenClass()).fY;
+    for (s32 i = 0; i < NUM_ROWS; ++i)
+    {
+        const GLYNT_HUDRect& rxRow = apxRows[i]->GetRect();
+        const f32 fX = GetRect().fWidth * 0.5f - rxRow.fWidth * 1.5f;
+        apxRows[i]->MoveTo(GLYNT_HUDRects::Make(fX, fTop + static_cast<f32>(i) * fUnit, rxRow.fWidth, rxRow.fHeight),
+                           true);
+    }
+}
+
+void GLYNT_HUDItem_DeadPage::ShowOfferedSelectors()
+{
+    const bool bCampaign = GLYNT_GameContext::GetIsCampaign();
+    const bool bTeamGame = GLYNT_GetCurrentGameRules().m_bTeamGame != 0;
+    m_pxSkill->SetVisible(!bCampaign, true);
+    m_pxSpawnZone->SetVisible(m_pxSpawnZone->HasChoices() && !m_bRespawnMode, true);
+    m_pxTeam->SetVisible(bTeamGame && !m_bRespawnMode, true);
+}
+
+GLYNT_HUDItem* GLYNT_HUDItem_DeadPage::GetFocusTarget()
+{
+    if (m_pxSpawnZone->IsVisible())
+        return m_pxSpawnZone;
+    return m_apxWeapons[0];
 }
 
 void GLYNT_HUDItem_DeadPage::StoreInfo() const
@@ -316,20 +376,23 @@ bool GLYNT_HUDItem_DeadPage::SendChoices()
 
 bool GLYNT_HUDItem_DeadPage::Reset()
 {
+    LayOutRows();
     m_bAccepted = false;
     m_bBacked = false;
+    ShowOfferedSelectors();
     return GLYNT_HUDItem_MenuPage::Reset();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_HUDItem_DeadPage::Open
 //   A player whose choices are stored from an earlier life does not choose again: a respawning player's choices
-//   go out at once and the page stays closed; a joining player's go out through the request page at once.
+//   go out at once and the page stays closed; a joining player's go out through the request page at once, unless
+//   his side holds a tent he may choose to come back at.
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_HUDItem_DeadPage::Open()
 {
     GLYNT_PlayerState_Client* pxState = GLYNT_HUDItem_StateRequestPage::GetStateObject(*this);
-    if (m_bRespawnMode && HasStoredChoices(pxState))
+    if (m_bRespawnMode && !GLYNT_GameContext::GetIsCampaign() && HasStoredChoices(pxState))
     {
         RefreshInfo();
         SendChoices();
@@ -343,7 +406,9 @@ void GLYNT_HUDItem_DeadPage::Open()
     m_bBacked = false;
     RefreshInfo();
     GLYNT_HUDItem_MenuPage::Open();
-    if (!m_bRespawnMode && HasStoredChoices(pxState))
+    m_pxSpawnZone->Adjust(0);
+    const bool bZoneChoice = m_pxSpawnZone->IsVisible() && m_pxSpawnZone->IsSelectable();
+    if (!m_bRespawnMode && HasStoredChoices(pxState) && !bZoneChoice)
     {
         m_bAccepted = true;
         SetChildPageOpen(m_pxSpawnRequest, true);
@@ -358,6 +423,10 @@ GLYNT_HUDInputResult GLYNT_HUDItem_DeadPage::OnAccept()
     RefreshInfo();
     if (GLYNT_GameContext::GetIsCampaign() || m_bRespawnMode)
     {
+        // In a campaign the page is the armoury's: the armoury learns what was taken before the kit goes out.
+        GLYNT_ControllerEntity* pxController = GetLocalPlayer();
+        if (GLYNT_GameContext::GetIsCampaign() && pxController)
+            pxController->SendArmouryLoadout(m_xInfo.GetWeapon(0), m_xInfo.GetWeapon(1), m_xInfo.GetWeapon(2));
         SendChoices();
         Close();
     }
@@ -388,12 +457,21 @@ GLYNT_HUDInputResult GLYNT_HUDItem_DeadPage::OnAlternate()
     return GLYNT_HUDItem_MenuPage::OnAlternate();
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_HUDItem_DeadPage::UpdateSelf
+//   The frame steps aside while the spawn zone has the focus, so that the view of the chosen tent is free. A
+//   hidden zone selector still checks its zone against the ones his side holds now.
+// ---------------------------------------------------------------------------------------------------------------
 bool GLYNT_HUDItem_DeadPage::UpdateSelf()
 {
     if (!m_bAccepted && !m_bBacked)
         GLYNT_PlayerStatePageText::SetFooter(*this, m_bRespawnMode ? HINTS_RESPAWN : HINTS_JOIN);
     else
         GLYNT_PlayerStatePageText::SetFooter(*this, 0);
+    SetPartFlag(PART_FRAME, !m_pxSpawnZone->IsFocused());
+    if (!m_pxSpawnZone->IsVisible())
+        m_pxSpawnZone->Adjust(0);
+    ShowOfferedSelectors();
     return GLYNT_HUDItem_MenuPage::UpdateSelf();
 }
 

@@ -8,7 +8,14 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_MenuPage.h"
 
 class GLYNT_HUDItem_BufferedTextBox;
+class GLYNT_HUDItem_HelpLine;
 class GLYNT_HUDItem_MenuFooter;
+class GLYNT_HUDItem_SkillSelector;
+class GLYNT_HUDItem_SpawnZoneSelector;
+class GLYNT_HUDItem_SpectateTargetSelector;
+class GLYNT_HUDItem_TeamSelector;
+class GLYNT_HUDItem_TextSelector;
+class GLYNT_HUDItem_WeaponSlotSelector;
 class GLYNT_HUDItem_SpawnParamsRequestPage;
 class GLYNT_HUDItem_StateRequestPage;
 
@@ -60,7 +67,10 @@ public:
 
     bool IsRequested() const { return m_bRequested; }
 
+    GLYNT_HUDItem_SpectateTargetSelector* GetTargetSelector() const { return m_pxTarget; }
+
 private:
+    GLYNT_HUDItem_SpectateTargetSelector* m_pxTarget;
     GLYNT_HUDItem_StateRequestPage* m_pxJoinRequest;
     bool m_bRequested = false;
 };
@@ -77,7 +87,10 @@ public:
     // the next wave; any other error is reported and hides the title.
     void ShowSpawnError(s32 iSpawnError, f32 fSecondsToWave);
 
+    GLYNT_HUDItem_SpectateTargetSelector* GetTargetSelector() const { return m_pxTarget; }
+
 private:
+    GLYNT_HUDItem_SpectateTargetSelector* m_pxTarget;
     char16_t m_awcTitle[64] = {};
 };
 
@@ -117,12 +130,16 @@ public:
     static constexpr s32 TEXT_TITLE = 1063;
     static constexpr u32 HINTS_RESPAWN = 0x40000000;
     static constexpr u32 HINTS_JOIN = 0x40000011;
+    static constexpr s32 NUM_ROWS = 7;
+    static constexpr s32 NUM_WEAPON_SLOTS = 3;
 
     GLYNT_HUDItem_DeadPage(GLYNT_HUDItem* pxParent, s32 iClass, bool bRespawnMode);
 
     bool IsModal() const override { return true; }
     bool UpdateSelf() override;
     bool Reset() override;
+    // The spawn zone while it is offered, else the primary weapon.
+    GLYNT_HUDItem* GetFocusTarget() override;
     GLYNT_HUDInputResult OnAccept() override;
     GLYNT_HUDInputResult OnAlternate() override;
     GLYNT_HUDInputResult OnBack() override;
@@ -132,14 +149,31 @@ public:
     bool IsRespawnMode() const { return m_bRespawnMode; }
     bool IsAccepted() const { return m_bAccepted; }
     GLYNT_HUDItem_SpawnParamsRequestPage* GetSpawnRequestPage() const { return m_pxSpawnRequest; }
+    GLYNT_HUDItem_HelpLine* GetHelpLine() const { return m_pxHelpLine; }
+    GLYNT_HUDItem_SpawnZoneSelector* GetSpawnZoneSelector() const { return m_pxSpawnZone; }
+    GLYNT_HUDItem_TeamSelector* GetTeamSelector() const { return m_pxTeam; }
+    GLYNT_HUDItem_SkillSelector* GetSkillSelector() const { return m_pxSkill; }
+    // Slots 1, 2 and 6 in that order.
+    GLYNT_HUDItem_WeaponSlotSelector* GetWeaponSelector(s32 iIndex) const
+    {
+        return iIndex >= 0 && iIndex < NUM_WEAPON_SLOTS ? m_apxWeapons[iIndex] : nullptr;
+    }
 
 private:
     // Sends the choices of a respawning player; true when there was a local player to send them for.
     bool SendChoices();
     void RefreshInfo();
     void StoreInfo() const;
+    // The rows, and which selectors this game and mode offer.
+    void LayOutRows();
+    void ShowOfferedSelectors();
 
     GLYNT_PlayerInfo m_xInfo;
+    GLYNT_HUDItem_HelpLine* m_pxHelpLine;
+    GLYNT_HUDItem_SpawnZoneSelector* m_pxSpawnZone;
+    GLYNT_HUDItem_TeamSelector* m_pxTeam;
+    GLYNT_HUDItem_SkillSelector* m_pxSkill;
+    GLYNT_HUDItem_WeaponSlotSelector* m_apxWeapons[NUM_WEAPON_SLOTS];
     GLYNT_HUDItem_StateRequestPage* m_pxSpectateRequest;
     GLYNT_HUDItem_SpawnParamsRequestPage* m_pxSpawnRequest = nullptr;
     bool m_bRespawnMode;

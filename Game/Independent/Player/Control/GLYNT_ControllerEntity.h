@@ -223,6 +223,8 @@ public:
 
     // ---- Values other systems set or read ----
     void SetSelectedEntityGuid(Tevra_Guid uGuid) { m_uSelectedEntity = uGuid; }
+    // Tells the armoury the player uses (his selected entity) which weapons he takes; nothing without one.
+    void SendArmouryLoadout(s32 ePrimary, s32 eSidearm, s32 eEquipment);
     Tevra_Guid GetSelectedEntityGuid() const { return m_uSelectedEntity; }
     bool GetViewFilterFlag() const { return m_bNightVision; }
     void SetBreath(f32 fBreath) { m_fBreath = fBreath; }

@@ -2,9 +2,11 @@
 
 #include "Game/Independent/Camera/GLYNT_CameraView.h"
 #include "Game/Independent/Controls/GLYNT_UseTarget.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Armoury/GLYNT_ArmouryRecords.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Player/Control/GLYNT_Controller_LOSManager.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Network/Tevra_Message.h"
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -138,4 +140,18 @@ void GLYNT_ControllerEntity::UseWeaponPickup()
     else
         // The host tells every machine of the swap once it has accepted it.
         pxPickup->TakeSwappedWeapon(iCurrent, iLoaded);
+}
+
+void GLYNT_ControllerEntity::SendArmouryLoadout(s32 ePrimary, s32 eSidearm, s32 eEquipment)
+{
+    if (m_uSelectedEntity == TEVRA_GUID_UNREGISTERED)
+        return;
+    GLYNT_Armoury_TakeWeaponsData xData;
+    xData.m_aiWeapons[0] = ePrimary;
+    xData.m_aiWeapons[1] = eSidearm;
+    xData.m_aiWeapons[2] = eEquipment;
+    u8 aucData[GLYNT_Armoury_TakeWeaponsData::SIZE] = {};
+    Tevra_RecordWriter xWriter(aucData, sizeof(aucData));
+    xData.Write(xWriter);
+    SendGameMessage(GLYNT_MSG_ARMOURY_TAKEWEAPONS, m_uSelectedEntity, aucData, sizeof(aucData));
 }

@@ -32,4 +32,6 @@ public:
     virtual bool HandlesJoining() const { return true; }
     // Shows or hides the player's scoreboard while its key is held.
     virtual void ShowScoreboard(s32 /*iPlayer*/, bool /*bShown*/) {}
+    // Opens or closes the player's kit page (in a campaign, the armoury he uses).
+    virtual void SetSpawnParamsPageOpen(s32 /*iPlayer*/, bool /*bOpen*/) {}
 };

@@ -154,6 +154,7 @@ void GLYNT_Pause_PlayerStates::Update()
 {
     UpdateMenuTimer();
     UpdateScoreboard();
+    UpdateArmoury();
     if (m_iState == STATE_NONE)
         SetState(GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules ? STATE_JOINGAME : STATE_PLAYING);
     m_fTimeInState += Tevra_Timers::GetFrameTime();
@@ -263,6 +264,20 @@ void GLYNT_Pause_PlayerStates::UpdateScoreboard()
         return;
     m_bScoreboardShown = iAsked == 1;
     s_pxDesktop->ShowScoreboard(GetPlayerIndex(), m_bScoreboardShown);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_Pause_PlayerStates::UpdateArmoury
+//   In a campaign the kit page is the armoury's: it opens when the player uses one and closes when he leaves it
+//   (the page's own close lets the armoury go).
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_Pause_PlayerStates::UpdateArmoury()
+{
+    const bool bSelected = GLYNT_GameContext::GetIsCampaign() && m_xMenuInputs.bEntitySelected;
+    if (!s_pxDesktop || bSelected == m_bArmouryShown)
+        return;
+    m_bArmouryShown = bSelected;
+    s_pxDesktop->SetSpawnParamsPageOpen(GetPlayerIndex(), bSelected);
 }
 
 bool GLYNT_Pause_PlayerStates::SendSpawnChoices(const GLYNT_PlayerInfo& rxInfo)

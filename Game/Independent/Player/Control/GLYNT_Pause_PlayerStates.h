@@ -110,6 +110,7 @@ private:
     void UpdateRespawnAfterChoices();
     // The scoreboard follows its key while the game runs.
     void UpdateScoreboard();
+    void UpdateArmoury();
     void OpenPage(s32 iState, s32 iPlayer);
 
     GLYNT_PlayerState_Client& m_rxPlayerState;
@@ -121,5 +122,6 @@ private:
     f32 m_fStateRequested;
     bool m_bSpawnParametersSent;
     bool m_bScoreboardShown = false;
+    bool m_bArmouryShown = false;
     MenuInputs m_xMenuInputs;
 };

@@ -91,6 +91,11 @@ public:
     s32 GetRequestedState() const { return m_iRequestedState; }
     s32 GetStateParameter() const { return m_iStateParameter; }
     s32 GetSpawnChoice() const { return m_iSpawnChoice; }
+    // The spawn zone the player's pages chose for his next spawn (-1 none); the host's answer replaces it.
+    void SetSpawnChoice(s32 iZone) { m_iSpawnChoice = iZone; }
+    // The player the local player watches while he waits (TEVRA_GUID_UNREGISTERED none).
+    Tevra_Guid GetSpectateTarget() const { return m_uSpectateTarget; }
+    void SetSpectateTarget(Tevra_Guid uTarget) { m_uSpectateTarget = uTarget; }
     s32 GetSpawnError() const { return m_iSpawnError; }
     f32 GetTimeInState() const { return m_fTimeInState; }
     bool HasPlayed() const { return m_bHasPlayed; }
@@ -114,6 +119,7 @@ private:
     std::unique_ptr<GLYNT_Pause_PlayerStates> m_pxMenu;
     GLYNT_PlayerStateProperties m_xProperties;
     s32 m_iSpawnChoice;
+    Tevra_Guid m_uSpectateTarget = TEVRA_GUID_UNREGISTERED;
     s32 m_iStateParameter;
     s32 m_iState;
     s32 m_iRequestedState;

@@ -1,5 +1,7 @@
 #include "Game/Independent/Player/Server/GLYNT_PlayerState_Server.h"
 
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Armoury/GLYNT_ServerEntity_Armoury.h"
+
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerPlayerLink.h"
@@ -485,6 +487,7 @@ bool GLYNT_PlayerState_Server::MakeRespawnRequest()
         return false;
     }
     pxMessage->SetGuaranteed(true);
+    m_iLastSpawnTarget = iTarget;
     m_fTimeInState = 0.0f;
     m_fLastRespawnRequestTime = Tevra_Timers::GetGameTime();
     const u8* pucData = static_cast<const u8*>(pxMessage->GetConstData());
@@ -745,8 +748,10 @@ bool GLYNT_PlayerState_Server::HandleSpawnParams(const Tevra_Message& rxMessage)
     if (!m_pxOwner->IsInServerPlayerList())
         return false;
     // A new kit is a fresh, full inventory: it is chosen only while the player waits to come into play, never
-    // taken by a player who is being placed, plays or dies.
-    if (!IsChoosingKit())
+    // taken by a player who is being placed, plays or dies; in a campaign a player in play takes at an armoury
+    // the loadout it has just given him.
+    const bool bAtArmoury = IsCampaign() && m_eCurrentState == GLYNT_PLAYERSTATE_PLAYING;
+    if (!IsChoosingKit() && !bAtArmoury)
     {
         ReportIgnored(rxMessage, "spawn parameters outside the states that choose them");
         return true;
@@ -757,6 +762,16 @@ bool GLYNT_PlayerState_Server::HandleSpawnParams(const Tevra_Message& rxMessage)
     {
         Tevra_Network_SenderCheck::Refuse(rxMessage, "player info refused");
         return true;
+    }
+    if (!IsChoosingKit())
+    {
+        const s32 aiKit[GLYNT_Armoury_TakeWeaponsData::NUM_SLOTS] = {xInfo.GetWeapon(0), xInfo.GetWeapon(1),
+                                                                     xInfo.GetWeapon(2)};
+        if (!GLYNT_ServerEntity_Armoury::IsLoadoutTakenHere(m_pxOwner->GetPlayerGuid(), aiKit))
+        {
+            ReportIgnored(rxMessage, "a kit in play that no armoury in reach gave");
+            return true;
+        }
     }
     if (!GLYNT_PlayerState_World::Get().ValidatePlayerInfo(m_pxOwner->GetPlayerGuid(), xInfo))
     {

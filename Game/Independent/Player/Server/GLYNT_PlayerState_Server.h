@@ -154,6 +154,8 @@ public:
     s32 GetNextState() const { return m_eNextState; }
     f32 GetTimeInState() const { return m_fTimeInState; }
     s32 GetRequestParameter() const { return m_iRequestParameter; }
+    // Where the last respawn request placed the player (the spawn target; -1 before his first).
+    s32 GetLastSpawnTarget() const { return m_iLastSpawnTarget; }
     s32 GetSpawnError() const { return m_iSpawnError; }
     s32 GetTeamSwapCount() const { return m_iTeamSwapCount; }
     s32 GetRespawnCount() const { return m_iRespawnCount; }
@@ -209,6 +211,7 @@ private:
     s32 m_iSpawnError = 0;
     s32 m_iPreviousSpawnError = 0;
     s32 m_iRequestParameter = 0;
+    s32 m_iLastSpawnTarget = -1;
     s32 m_iTeamSwapCount = 0;
     s32 m_iRespawnCount = 0;
     f32 m_fLastFrameTime = 0.0f;

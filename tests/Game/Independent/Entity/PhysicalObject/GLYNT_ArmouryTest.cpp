@@ -247,3 +247,25 @@ TEST_F(ArmouryTest, ARecordOfAnotherVersionIsRefusedWhole)
     EXPECT_EQ(Tevra_Entity_System::FindServerEntity(ARMOURY), nullptr);
     EXPECT_TRUE(xCapture.HasMessage("Unknown Armoury chunk version"));
 }
+
+TEST_F(ArmouryTest, AWeaponNoLongerOfferedCannotBeTakenAndTheLastLoadoutIsKnownToTheHost)
+{
+    ServerArmoury* pxServer = MakeArmoury(Record());
+    ASSERT_NE(pxServer, nullptr);
+    PlacePlayer(Tevra_Vector_3(0.0f, 0.0f, 2.0f));
+    TakeWeapons(*pxServer, {5, 16, 19});
+    EXPECT_TRUE(ServerArmoury::IsLoadoutTakenHere(ARMOURY_USER, {5, 16, 19}));
+    EXPECT_FALSE(ServerArmoury::IsLoadoutTakenHere(ARMOURY_USER, {6, 16, 19}));
+    EXPECT_FALSE(ServerArmoury::IsLoadoutTakenHere(ARMOURY_USER + 1, {5, 16, 19}));
+    {
+        // The rifle is gone now: a second take of it changes nothing.
+        AssertCapture xAsserts;
+        TakeWeapons(*pxServer, {5, 0, 0});
+        EXPECT_TRUE(xAsserts.HasMessage("does not offer"));
+    }
+    EXPECT_EQ(CountWithheld(*pxServer), 3u);
+    EXPECT_TRUE(ServerArmoury::IsLoadoutTakenHere(ARMOURY_USER, {5, 16, 19}));
+    // Out of reach the loadout gives nothing.
+    PlacePlayer(Tevra_Vector_3(0.0f, 0.0f, 6.0f));
+    EXPECT_FALSE(ServerArmoury::IsLoadoutTakenHere(ARMOURY_USER, {5, 16, 19}));
+}

@@ -86,22 +86,52 @@ void GLYNT_ServerEntity_Armoury::TakeWeapons(Tevra_Message& rxMessage)
         Tevra_Network_SenderCheck::Refuse(rxMessage, "armoury loadout for a player of another machine");
         return;
     }
-    const Tevra_ServerEntity_PhysicalObject* pxPlayer = Tevra_ServerEntity_PhysicalObject::FindEntity(uPlayer);
-    const Tevra_Vector_3 xArmoury = Tevra_ServerEntity_PhysicalObject::GetPosition();
-    bool bInReach = false;
-    if (pxPlayer)
-    {
-        // Origin to feet: the aim point and the eye stand about as high above them.
-        const Tevra_Vector_3 xOffset = xArmoury - pxPlayer->GetPosition();
-        bInReach = xOffset.MagnitudeSquared() <= TAKE_REACH * TAKE_REACH;
-    }
-    if (!bInReach)
+    if (!IsInReach(uPlayer))
     {
         Tevra_Network_SenderCheck::Refuse(rxMessage, "armoury loadout from a player out of its reach");
         return;
     }
+    // Only what the armoury still offers can be taken from it.
+    for (const s32 iWeapon : xData.m_aiWeapons)
+    {
+        if (iWeapon >= 1 && iWeapon < static_cast<s32>(GLYNT_ArmouryTable::NUM_WEAPONS) && m_aucWeapons[iWeapon] != 0)
+        {
+            Tevra_Network_SenderCheck::Refuse(rxMessage, "armoury loadout of a weapon it does not offer");
+            return;
+        }
+    }
+    m_uLastTaker = uPlayer;
+    m_xLastTaken = xData;
     xData.Apply(m_aucWeapons);
     Tevra_Network::ForwardMessage(&rxMessage, TEVRA_GUID_CLIENTENTITIES, GetGuid(), true);
+}
+
+bool GLYNT_ServerEntity_Armoury::IsInReach(Tevra_Guid uPlayer) const
+{
+    const Tevra_ServerEntity_PhysicalObject* pxPlayer = Tevra_ServerEntity_PhysicalObject::FindEntity(uPlayer);
+    if (!pxPlayer)
+        return false;
+    // Origin to feet: the aim point and the eye stand about as high above them.
+    const Tevra_Vector_3 xOffset = Tevra_ServerEntity_PhysicalObject::GetPosition() - pxPlayer->GetPosition();
+    return xOffset.MagnitudeSquared() <= TAKE_REACH * TAKE_REACH;
+}
+
+bool GLYNT_ServerEntity_Armoury::IsLoadoutTakenHere(Tevra_Guid uPlayer,
+                                                   const s32 (&aiWeapons)[GLYNT_Armoury_TakeWeaponsData::NUM_SLOTS])
+{
+    for (Tevra_HashedList<GLYNT_ServerEntity_Armoury>::Iterator xIt(&s_xServerArmouries.GetList(), true); !xIt.Done();
+         xIt.Next())
+    {
+        const GLYNT_ServerEntity_Armoury* pxArmoury = xIt.GetCurrent();
+        if (pxArmoury->GetHealth() <= 0.0f || pxArmoury->m_uLastTaker != uPlayer || !pxArmoury->IsInReach(uPlayer))
+            continue;
+        bool bSame = true;
+        for (u32 u = 0; u < GLYNT_Armoury_TakeWeaponsData::NUM_SLOTS; ++u)
+            bSame = bSame && pxArmoury->m_xLastTaken.m_aiWeapons[u] == aiWeapons[u];
+        if (bSame)
+            return true;
+    }
+    return false;
 }
 
 void GLYNT_ServerEntity_Armoury::WriteCreateMessage(Tevra_Guid uReceiver)

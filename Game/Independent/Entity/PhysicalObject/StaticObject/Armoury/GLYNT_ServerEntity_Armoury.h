@@ -50,10 +50,17 @@ public:
     // The table's entry for types 0..48 (1: not offered); 0 outside.
     u8 GetWeaponFlag(s32 iWeapon) const;
     static GLYNT_ServerEntity_Armoury* FindEntity(Tevra_Guid uGuid, bool bSkipDestroyPending = true);
+    // Whether the player stands within TAKE_REACH of an armoury that is not destroyed and the three weapons are
+    // the loadout he last took there (an empty slot, 0, matches an empty one).
+    static bool IsLoadoutTakenHere(Tevra_Guid uPlayer, const s32 (&aiWeapons)[GLYNT_Armoury_TakeWeaponsData::NUM_SLOTS]);
 
 private:
+    bool IsInReach(Tevra_Guid uPlayer) const;
     void TakeWeapons(Tevra_Message& rxMessage);
 
     u8 m_aucWeapons[GLYNT_ArmouryTable::NUM_WEAPONS] = {};
     bool m_bListed = false;
+    // The last loadout taken here and by whom.
+    Tevra_Guid m_uLastTaker = TEVRA_GUID_UNREGISTERED;
+    GLYNT_Armoury_TakeWeaponsData m_xLastTaken;
 };
