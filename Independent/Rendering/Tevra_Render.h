@@ -155,10 +155,10 @@ public:
     static constexpr u32 DEBUG_BLOB_SHADOWS = 1u << 2;  // a blob shadow on the ground under each animated object
     static constexpr u32 DEBUG_OBJECT_MOTION = 1u << 3; // each animated object's bounding sphere swept over its last move
     static constexpr u32 DEBUG_ALL = 0xF;
-    static constexpr u32 MAX_DEBUG_OBJECTS = 64;
+    static constexpr u32 MAX_DEBUG_OBJECTS = 256;
     static void SetDebugDisplay(u32 uSwitches);
     static u32 GetDebugDisplay();
-    // Called as each animated object is drawn: notes where it stands for the display (the first 64 in a frame).
+    // Called as each animated object is drawn: notes where it stands for the display (the first 256 in a frame).
     static void NoteDebugObject(Tevra_Animation& rxAnimation, u32 uRenderFlags, const Tevra_Vector_3& xCentre,
                                 f32 fRadius);
     static void RenderDebugDisplay();

@@ -76,7 +76,9 @@ void DrawLightVolumes()
         nullptr, false, true);
 }
 
-// A blob shadow half the object's bounding sphere to each side, on the ground found under it.
+// A blob shadow half the object's bounding sphere to each side, on the ground found under it: lifted a few
+// centimetres, so that the floor's own depth does not swallow it at a distance.
+constexpr f32 DEBUG_SHADOW_LIFT = 0.05f;
 void DrawObjectShadows()
 {
     for (u32 u = 0; u < s_uNumDebugObjects; ++u)
@@ -86,7 +88,8 @@ void DrawObjectShadows()
             continue;
         const f32 fHalf = rxObject.fRadius * 0.5f;
         Tevra_Platform_Render::DrawBlobShadow(Tevra_BoundingBox(-fHalf, fHalf, -fHalf, 0.0f, -fHalf, fHalf),
-                                              Tevra_Vector_3(rxObject.xCentre.x, rxObject.fGroundY, rxObject.xCentre.z));
+                                              Tevra_Vector_3(rxObject.xCentre.x, rxObject.fGroundY - DEBUG_SHADOW_LIFT,
+                                                             rxObject.xCentre.z));
     }
 }
 
@@ -238,7 +241,9 @@ u32 Tevra_Render::GetDebugDisplay()
 void Tevra_Render::NoteDebugObject(Tevra_Animation& rxAnimation, u32 uRenderFlags, const Tevra_Vector_3& xCentre,
                                    f32 fRadius)
 {
-    if (!(s_uDebugSwitches & (DEBUG_BLOB_SHADOWS | DEBUG_OBJECT_MOTION)) || s_uNumDebugObjects >= MAX_DEBUG_OBJECTS)
+    // An extra view of the current camera draws the objects again: they are noted once.
+    if (!(s_uDebugSwitches & (DEBUG_BLOB_SHADOWS | DEBUG_OBJECT_MOTION)) || IsSingleView() ||
+        s_uNumDebugObjects >= MAX_DEBUG_OBJECTS)
         return;
     for (u32 u = 0; u < s_uNumDebugObjects; ++u)
         if (s_axDebugObjects[u].pxAnimation == &rxAnimation)

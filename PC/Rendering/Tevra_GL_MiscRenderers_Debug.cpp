@@ -71,6 +71,14 @@ void DebugDrawSphereTriangles(PlaceVertex&& rxPlace)
                                                sizeof(DebugShapeVertex));
 }
 
+// The texture stages, with no shader of an earlier pass left bound (passes that bind their own shaders do not tell
+// the state cache).
+void DebugFixedFunction()
+{
+    Tevra_Direct3D_Shaders::SetFixedFunction(DEBUG_SHAPE_FVF);
+    Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
+}
+
 // Additive, seen through, both sides, in world space.
 void DebugBeginSeeThrough(s32 iTexture)
 {
@@ -81,7 +89,7 @@ void DebugBeginSeeThrough(s32 iTexture)
     rxStates.RequestBlendMode(Tevra_Render_States::BLEND_ADDITIVE);
     rxStates.RequestCullMode(DEBUG_CULL_NONE);
     rxStates.RequestZWriteEnable(false);
-    Tevra_Direct3D_Shaders::SetFixedFunction(DEBUG_SHAPE_FVF);
+    DebugFixedFunction();
     Tevra_Direct3D::D3DDevice->SetTransform(eTevra_D3DTransform::World, Tevra_D3DMatrix::Identity());
 }
 
@@ -212,7 +220,7 @@ void Tevra_Direct3D_MiscRenderers::DrawSprite(const Tevra_Vector_3& xPosition, s
     rxStates.RequestAlphaBlendEnable(true);
     rxStates.RequestBlendMode(Tevra_Render_States::BLEND_ALPHA);
     rxStates.RequestCullMode(DEBUG_CULL_COUNTER_CLOCKWISE);
-    Tevra_Direct3D_Shaders::SetFixedFunction(DEBUG_SHAPE_FVF);
+    DebugFixedFunction();
     Tevra_Direct3D::D3DDevice->SetTransform(eTevra_D3DTransform::World, Tevra_D3DMatrix::Identity());
     DebugShapeVertex axSquare[4];
     DebugFillFacingSquare(xPosition, Tevra_Camera::GetRightVector(false) * fScaled, Tevra_Camera::GetUpVector() * fScaled,
@@ -245,7 +253,7 @@ void Tevra_Direct3D_MiscRenderers::DrawBlobShadow(const Tevra_BoundingBox& xBox,
     rxStates.RequestBlendMode(Tevra_Render_States::BLEND_DARKEN);
     rxStates.RequestCullMode(DEBUG_CULL_NONE);
     rxStates.RequestZWriteEnable(false);
-    Tevra_Direct3D_Shaders::SetFixedFunction(DEBUG_SHAPE_FVF);
+    DebugFixedFunction();
     Tevra_Direct3D::D3DDevice->SetTransform(eTevra_D3DTransform::World, Tevra_D3DMatrix::Identity());
     const DebugShapeVertex axQuad[4] = {
         {fCentreX - fHalfX, fY, fCentreZ - fHalfZ, BLOB_SHADOW_COLOUR, 0.0f, 0.0f},
@@ -311,7 +319,7 @@ void Tevra_Direct3D_MiscRenderers::DrawTexturedTriangle(const Tevra_TexturedTria
         rxStates.RequestTextureIndex(0, iTexture);
     rxStates.RequestAlphaBlendEnable(true);
     rxStates.RequestBlendMode(Tevra_Render_States::BLEND_ALPHA);
-    Tevra_Direct3D_Shaders::SetFixedFunction(DEBUG_SHAPE_FVF);
+    DebugFixedFunction();
     DebugShapeVertex axCorners[3];
     for (u32 u = 0; u < 3; ++u)
         axCorners[u] = {rxTriangle.afPositions[u * 3], rxTriangle.afPositions[u * 3 + 1],
