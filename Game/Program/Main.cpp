@@ -33,6 +33,9 @@
 //   GLYNT_START_POSITIONS=i,j   where this machine's game places players: at the first of these start positions
 //                               that is free, in place of a random one (so that where players start repeats);
 //   GLYNT_SCREEN_SIZE=WxH       the picture's size in pixels (the default is the saved graphics settings', 1024x768).
+//   GLYNT_DEBUG_DRAW=a,b        the render core's debug display: lights (a corona at each marked light), volumes
+//                               (their reach), shadows (blob shadows under animated objects), motion (each one's
+//                               sweep over its last move), or all.
 
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
@@ -53,6 +56,7 @@
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Game/PC/GLYNT_DisplaySettings.h"
 #include "Independent/Startup/Tevra_Core.h"
@@ -68,6 +72,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -367,6 +372,43 @@ bool ApplyStartPositionsSetting()
     return true;
 }
 
+// "lights,volumes,shadows,motion" (any of them, or "all") switches the render core's debug display on for those;
+// false for a word it does not know.
+bool ApplyDebugDrawSetting()
+{
+    const char* pcValue = std::getenv("GLYNT_DEBUG_DRAW");
+    if (!pcValue || !*pcValue)
+        return true;
+    struct Word
+    {
+        const char* pcWord;
+        u32 uSwitch;
+    };
+    constexpr Word WORDS[] = {{"lights", Tevra_Render::DEBUG_LIGHT_MARKERS},
+                              {"volumes", Tevra_Render::DEBUG_LIGHT_VOLUMES},
+                              {"shadows", Tevra_Render::DEBUG_BLOB_SHADOWS},
+                              {"motion", Tevra_Render::DEBUG_OBJECT_MOTION},
+                              {"all", Tevra_Render::DEBUG_ALL}};
+    u32 uSwitches = 0;
+    for (const char* pc = pcValue; *pc;)
+    {
+        const char* pcEnd = std::strchr(pc, ',');
+        const std::size_t uLength = pcEnd ? static_cast<std::size_t>(pcEnd - pc) : std::strlen(pc);
+        bool bKnown = false;
+        for (const Word& rxWord : WORDS)
+            if (std::strlen(rxWord.pcWord) == uLength && std::strncmp(rxWord.pcWord, pc, uLength) == 0)
+            {
+                uSwitches |= rxWord.uSwitch;
+                bKnown = true;
+            }
+        if (!bKnown)
+            return false;
+        pc += uLength + (pcEnd ? 1 : 0);
+    }
+    Tevra_Render::SetDebugDisplay(uSwitches);
+    return true;
+}
+
 // "WxH" sets the size of the picture the game draws; false for anything else.
 bool ApplyScreenSizeSetting()
 {
@@ -519,6 +561,13 @@ int main(int iArgc, char** ppcArgv)
                                            "such as 0,2.\n",
                                            std::getenv("GLYNT_START_POSITIONS"),
                                            GLYNT_Multiplayer_SpawnSystem::MAX_FIRST_STARTS);
+        return EXIT_FAILURE;
+    }
+    if (!ApplyDebugDrawSetting())
+    {
+        Tevra_PlatformLogfile::DebugPrintf("GLYNT_DEBUG_DRAW: \"%s\" is no list of lights, volumes, shadows, motion "
+                                           "or all.\n",
+                                           std::getenv("GLYNT_DEBUG_DRAW"));
         return EXIT_FAILURE;
     }
     const char* pcScript = std::getenv("GLYNT_INPUT_SCRIPT");

@@ -140,6 +140,29 @@ public:
     static void DrawBox(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xPosition, const Tevra_Matrix& xMatrix,
                         u32 uColour);
 
+    // The debug shapes of lights and objects, through the platform's (colours ARGB; cone angles in degrees, 360
+    // for none).
+    static void DrawLightVolume(const Tevra_Vector_3& xPosition, f32 fRadius, const Tevra_Vector_3* pxDirection,
+                                f32 fConeAngle, u32 uColour);
+    static void DrawSweptSphere(const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xTo, f32 fRadius, u32 uColour);
+    static void DrawSprite(const Tevra_Vector_3& xPosition, s32 iTexture, f32 fSize, u32 uColour);
+    static void DrawBlobShadow(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xPosition);
+
+    // ---- The debug display: what the switches ask for, drawn by RenderDebugDisplay at the end of each view's
+    // world. Off unless a developer switches it on. ----
+    static constexpr u32 DEBUG_LIGHT_MARKERS = 1u << 0; // a corona at each marked level light and live dynamic photon
+    static constexpr u32 DEBUG_LIGHT_VOLUMES = 1u << 1; // the reach of each marked light (its cone) and each photon
+    static constexpr u32 DEBUG_BLOB_SHADOWS = 1u << 2;  // a blob shadow on the ground under each animated object
+    static constexpr u32 DEBUG_OBJECT_MOTION = 1u << 3; // each animated object's bounding sphere swept over its last move
+    static constexpr u32 DEBUG_ALL = 0xF;
+    static constexpr u32 MAX_DEBUG_OBJECTS = 256;
+    static void SetDebugDisplay(u32 uSwitches);
+    static u32 GetDebugDisplay();
+    // Called as each animated object is drawn: notes where it stands for the display (the first 256 in a frame).
+    static void NoteDebugObject(Tevra_Animation& rxAnimation, u32 uRenderFlags, const Tevra_Vector_3& xCentre,
+                                f32 fRadius);
+    static void RenderDebugDisplay();
+
     // ---- The tools font, for tools and debug displays (the game's own text does not use it). ----
     static constexpr const char* TOOLS_FONT_TEXTURE = "\\tools\\font.dds";
     static constexpr const char* TOOLS_TEXT_FONT_FILE = "Fonts\\Tools\\ToolsFont.tvx";

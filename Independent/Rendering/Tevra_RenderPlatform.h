@@ -87,6 +87,15 @@ public:
     static void DrawWorldQuad(f32 fWidth, f32 fHeight, const Tevra_Matrix& xOrientation, const Tevra_Vector_3& xCentre,
                               u32 uColour, s32 iTexture, const f32* pfUs, const f32* pfVs, bool bDoubleSided);
 
+    // The debug shapes of lights and objects (Tevra_Direct3D_MiscRenderers), and the light markers: a corona at
+    // every level light flagged for them and at every live dynamic photon.
+    static void DrawLightVolume(const Tevra_Vector_3& xPosition, f32 fRadius, const Tevra_Vector_3* pxDirection,
+                                f32 fConeAngle, u32 uColour);
+    static void DrawSweptSphere(const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xTo, f32 fRadius, u32 uColour);
+    static void DrawSprite(const Tevra_Vector_3& xPosition, s32 iTexture, f32 fSize, u32 uColour);
+    static void DrawBlobShadow(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xPosition);
+    static void RenderLightMarkers();
+
     // The shadow buffers of animated objects: the buffer the object casts into this frame (null when none is
     // available or free), the position of its light, and the caster drawn into it between Begin and End.
     static Tevra_Direct3D_ShadowBuffer* GetShadowBufferForAnimation(Tevra_Animation* pxAnim,

@@ -67,6 +67,7 @@ void Tevra_Render::RenderAnimatedSkin(Tevra_Animation& rxAnimation, u32 uCameraM
     const Tevra_Hierarchy_Skin* pxSkin = rxAnimation.GetSkin();
     if (!TEVRA_VERIFY(pxSkin && pxSkin->BoneRestPosition && pxSkin->BoneRestOrientation, "pxSkin"))
         return;
+    NoteDebugObject(rxAnimation, uRenderFlags, xShadowPoint, fShadowSize);
     const s32 iBones = pxSkin->NumberOfBones < static_cast<s32>(Tevra_PlatformRenderCharacter::MAX_RENDER_BONES)
                            ? pxSkin->NumberOfBones
                            : static_cast<s32>(Tevra_PlatformRenderCharacter::MAX_RENDER_BONES);
@@ -141,6 +142,7 @@ void Tevra_Render::RenderObjectHierarchy(Tevra_Animation& rxAnimation, u32 uCame
     const Tevra_Hierarchy_Skin* pxSkin = rxAnimation.GetSkin();
     if (!TEVRA_VERIFY(pxSkin, "pxSkin"))
         return;
+    NoteDebugObject(rxAnimation, uRenderFlags, xShadowPoint, fShadowSize);
     if (IsSingleView())
     {
         DrawHierarchyBones(rxAnimation, *pxSkin, false);

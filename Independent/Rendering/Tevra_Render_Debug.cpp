@@ -10,6 +10,8 @@
 #include "Independent/Core/Tevra_Vector_2.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Light/Tevra_Light.h"
+#include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
@@ -21,6 +23,90 @@ namespace
 {
 s32 s_iToolsFontTexture = -1;
 s32 s_iToolsTextFont = -1;
+
+// The debug display's switches and the animated objects drawn this frame and the last (matched by their
+// animation, to sweep each over its move).
+struct DebugObject
+{
+    const Tevra_Animation* pxAnimation;
+    Tevra_Vector_3 xCentre;
+    f32 fRadius;
+    bool bOnGround;
+    f32 fGroundY;
+};
+u32 s_uDebugSwitches = 0;
+DebugObject s_axDebugObjects[Tevra_Render::MAX_DEBUG_OBJECTS];
+u32 s_uNumDebugObjects = 0;
+DebugObject s_axLastDebugObjects[Tevra_Render::MAX_DEBUG_OBJECTS];
+u32 s_uNumLastDebugObjects = 0;
+constexpr u32 DEBUG_VOLUME_ALPHA = 0x1F000000u;
+constexpr u32 DEBUG_MOTION_COLOUR = 0x3000A0FFu;
+
+u32 DebugVolumeColour(f32 fRed, f32 fGreen, f32 fBlue)
+{
+    const auto Channel = [](f32 fValue) { return fValue <= 0.0f ? 0u : (fValue >= 255.0f ? 255u : static_cast<u32>(fValue)); };
+    return DEBUG_VOLUME_ALPHA | Channel(fRed) << 16 | Channel(fGreen) << 8 | Channel(fBlue);
+}
+
+void DrawLightVolumes()
+{
+    for (u32 u = 0; u < Tevra_Light::GetNumberOfLights(); ++u)
+    {
+        const Tevra_Light* pxLight = Tevra_Light::GetLight(u);
+        if (!pxLight || !(pxLight->m_xRecord.m_uFlags & Tevra_Light::FLAG_MARKER) || !(pxLight->m_xRecord.m_fRange > 0.0f))
+            continue;
+        const Tevra_Light::Record& rxRecord = pxLight->m_xRecord;
+        // The second tool value is the light's cone angle (360 for a light that shines every way).
+        Tevra_Vector_3 xDirection = rxRecord.m_xDirection;
+        const f32 fLength = xDirection.Magnitude();
+        const bool bCone = fLength > 0.0f && rxRecord.m_afToolValues[1] > 0.0f && rxRecord.m_afToolValues[1] < 360.0f;
+        if (bCone)
+            xDirection = xDirection * (1.0f / fLength);
+        Tevra_Platform_Render::DrawLightVolume(rxRecord.m_xPos, rxRecord.m_fRange, bCone ? &xDirection : nullptr,
+                                               bCone ? rxRecord.m_afToolValues[1] : 360.0f,
+                                               DebugVolumeColour(rxRecord.m_fRed, rxRecord.m_fGreen, rxRecord.m_fBlue));
+    }
+    Tevra_Photon::ForEachPhoton(
+        [](Tevra_Photon& rxPhoton, void*) {
+            if ((rxPhoton.m_uFlags & Tevra_Photon::FLAG_ACTIVE) && rxPhoton.m_fRange > 0.0f)
+                Tevra_Platform_Render::DrawLightVolume(rxPhoton.m_xPos, rxPhoton.m_fRange, nullptr, 360.0f,
+                                                       DebugVolumeColour(rxPhoton.m_fRed * 510.0f, rxPhoton.m_fGreen * 510.0f,
+                                                                         rxPhoton.m_fBlue * 510.0f));
+        },
+        nullptr, false, true);
+}
+
+// A blob shadow half the object's bounding sphere to each side, on the ground found under it: lifted a few
+// centimetres, so that the floor's own depth does not swallow it at a distance.
+constexpr f32 DEBUG_SHADOW_LIFT = 0.05f;
+void DrawObjectShadows()
+{
+    for (u32 u = 0; u < s_uNumDebugObjects; ++u)
+    {
+        const DebugObject& rxObject = s_axDebugObjects[u];
+        if (!rxObject.bOnGround)
+            continue;
+        const f32 fHalf = rxObject.fRadius * 0.5f;
+        Tevra_Platform_Render::DrawBlobShadow(Tevra_BoundingBox(-fHalf, fHalf, -fHalf, 0.0f, -fHalf, fHalf),
+                                              Tevra_Vector_3(rxObject.xCentre.x, rxObject.fGroundY - DEBUG_SHADOW_LIFT,
+                                                             rxObject.xCentre.z));
+    }
+}
+
+void DrawObjectMotion()
+{
+    for (u32 u = 0; u < s_uNumDebugObjects; ++u)
+    {
+        const DebugObject& rxObject = s_axDebugObjects[u];
+        for (u32 uLast = 0; uLast < s_uNumLastDebugObjects; ++uLast)
+            if (s_axLastDebugObjects[uLast].pxAnimation == rxObject.pxAnimation)
+            {
+                Tevra_Platform_Render::DrawSweptSphere(s_axLastDebugObjects[uLast].xCentre, rxObject.xCentre,
+                                                       rxObject.fRadius, DEBUG_MOTION_COLOUR);
+                break;
+            }
+    }
+}
 } // namespace
 
 void Tevra_Render::DrawLine3D(const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xTo, u32 uColour)
@@ -114,6 +200,80 @@ void Tevra_Render::DrawBox(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& 
     if (Tevra_Camera::GetCurrentCameraIndex() != uWasCurrent)
         Tevra_Platform_Render::SetCameraViewport();
     Tevra_Platform_Render::DrawDebugBox(xBox, xPosition, xMatrix, uColour, true, -1, 0);
+}
+
+void Tevra_Render::DrawLightVolume(const Tevra_Vector_3& xPosition, f32 fRadius, const Tevra_Vector_3* pxDirection,
+                                   f32 fConeAngle, u32 uColour)
+{
+    Tevra_Platform_Render::DrawLightVolume(xPosition, fRadius, pxDirection, fConeAngle, uColour);
+}
+
+void Tevra_Render::DrawSweptSphere(const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xTo, f32 fRadius, u32 uColour)
+{
+    Tevra_Platform_Render::DrawSweptSphere(xFrom, xTo, fRadius, uColour);
+}
+
+void Tevra_Render::DrawSprite(const Tevra_Vector_3& xPosition, s32 iTexture, f32 fSize, u32 uColour)
+{
+    Tevra_Platform_Render::DrawSprite(xPosition, iTexture, fSize, uColour);
+}
+
+void Tevra_Render::DrawBlobShadow(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xPosition)
+{
+    Tevra_Platform_Render::DrawBlobShadow(xBox, xPosition);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The debug display
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Render::SetDebugDisplay(u32 uSwitches)
+{
+    s_uDebugSwitches = uSwitches & DEBUG_ALL;
+    s_uNumDebugObjects = 0;
+    s_uNumLastDebugObjects = 0;
+}
+
+u32 Tevra_Render::GetDebugDisplay()
+{
+    return s_uDebugSwitches;
+}
+
+void Tevra_Render::NoteDebugObject(Tevra_Animation& rxAnimation, u32 uRenderFlags, const Tevra_Vector_3& xCentre,
+                                   f32 fRadius)
+{
+    // An extra view of the current camera draws the objects again: they are noted once.
+    if (!(s_uDebugSwitches & (DEBUG_BLOB_SHADOWS | DEBUG_OBJECT_MOTION)) || IsSingleView() ||
+        s_uNumDebugObjects >= MAX_DEBUG_OBJECTS)
+        return;
+    for (u32 u = 0; u < s_uNumDebugObjects; ++u)
+        if (s_axDebugObjects[u].pxAnimation == &rxAnimation)
+            return; // drawn again for another camera
+    DebugObject& rxObject = s_axDebugObjects[s_uNumDebugObjects++];
+    rxObject = DebugObject{&rxAnimation, xCentre, fRadius, false, 0.0f};
+    if ((s_uDebugSwitches & DEBUG_BLOB_SHADOWS) && !(uRenderFlags & RENDER_NO_SHADOW))
+        rxObject.bOnGround = FindShadowPlane(rxAnimation, rxObject.fGroundY);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Render::RenderDebugDisplay
+//   The objects noted while this view was drawn become the last frame's, for the next frame's sweeps.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Render::RenderDebugDisplay()
+{
+    if (!s_uDebugSwitches)
+        return;
+    if (s_uDebugSwitches & DEBUG_LIGHT_VOLUMES)
+        DrawLightVolumes();
+    if (s_uDebugSwitches & DEBUG_BLOB_SHADOWS)
+        DrawObjectShadows();
+    if (s_uDebugSwitches & DEBUG_OBJECT_MOTION)
+        DrawObjectMotion();
+    if (s_uDebugSwitches & DEBUG_LIGHT_MARKERS)
+        Tevra_Platform_Render::RenderLightMarkers();
+    for (u32 u = 0; u < s_uNumDebugObjects; ++u)
+        s_axLastDebugObjects[u] = s_axDebugObjects[u];
+    s_uNumLastDebugObjects = s_uNumDebugObjects;
+    s_uNumDebugObjects = 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

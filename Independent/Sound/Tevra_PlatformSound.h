@@ -95,7 +95,8 @@ void Platform_Reset();
 // Category 0 sets the device's master volume; both categories are kept for the streams.
 void Platform_SetMasterVolume(s32 iCategory, f32 fVolume);
 void Platform_SetReverbType(s32 eType);
-// The EQ filters and the reset point have nothing to do on the PC.
+// The EQ filter of the handle: its kind (0 none, 1 underwater, 2 deafened) and level, heard by every voice. The
+// reset point has nothing to do on the PC.
 void Platform_SetEQFilter(s32 iHandle, s32 eType, f32 fLevel);
 void Platform_SetResetPoint();
 // Once a frame, last in the sound update: the listener follows listener 0 (the PC has exactly one), changed

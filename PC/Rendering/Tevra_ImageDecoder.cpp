@@ -23,7 +23,7 @@ constexpr u32 FourCC(char a, char b, char c, char d)
            static_cast<u32>(static_cast<u8>(c)) << 16 | static_cast<u32>(static_cast<u8>(d)) << 24;
 }
 
-u32 ARGB(u32 uA, u32 uR, u32 uG, u32 uB)
+u32 DecodedARGB(u32 uA, u32 uR, u32 uG, u32 uB)
 {
     return (uA & 0xFF) << 24 | (uR & 0xFF) << 16 | (uG & 0xFF) << 8 | (uB & 0xFF);
 }
@@ -79,16 +79,16 @@ void BlockColours(Tevra_RecordReader& rxBlock, bool bAllowThreeColour, u32 auCol
     u32 uR0, uG0, uB0, uR1, uG1, uB1;
     Expand565(uC0, uR0, uG0, uB0);
     Expand565(uC1, uR1, uG1, uB1);
-    auColours[0] = ARGB(255, uR0, uG0, uB0);
-    auColours[1] = ARGB(255, uR1, uG1, uB1);
+    auColours[0] = DecodedARGB(255, uR0, uG0, uB0);
+    auColours[1] = DecodedARGB(255, uR1, uG1, uB1);
     if (!bAllowThreeColour || uC0 > uC1)
     {
-        auColours[2] = ARGB(255, (2 * uR0 + uR1) / 3, (2 * uG0 + uG1) / 3, (2 * uB0 + uB1) / 3);
-        auColours[3] = ARGB(255, (uR0 + 2 * uR1) / 3, (uG0 + 2 * uG1) / 3, (uB0 + 2 * uB1) / 3);
+        auColours[2] = DecodedARGB(255, (2 * uR0 + uR1) / 3, (2 * uG0 + uG1) / 3, (2 * uB0 + uB1) / 3);
+        auColours[3] = DecodedARGB(255, (uR0 + 2 * uR1) / 3, (uG0 + 2 * uG1) / 3, (uB0 + 2 * uB1) / 3);
     }
     else
     {
-        auColours[2] = ARGB(255, (uR0 + uR1) / 2, (uG0 + uG1) / 2, (uB0 + uB1) / 2);
+        auColours[2] = DecodedARGB(255, (uR0 + uR1) / 2, (uG0 + uG1) / 2, (uB0 + uB1) / 2);
         auColours[3] = 0;
     }
 }
@@ -360,7 +360,7 @@ bool Tevra_ImageDecoder::DecodeDDS(const u8* pucBytes, u32 uSize)
             for (u32 uTexel = 0; uTexel < uW * uH; ++uTexel)
             {
                 const u32 uPixel = ReadPacked(xReader, uPixelBytes);
-                puTexels[uTexel] = ARGB(AlphaChannel(uPixel, uAlphaMask), ColourChannel(uPixel, auMasks[0]),
+                puTexels[uTexel] = DecodedARGB(AlphaChannel(uPixel, uAlphaMask), ColourChannel(uPixel, auMasks[0]),
                                         ColourChannel(uPixel, auMasks[1]), ColourChannel(uPixel, auMasks[2]));
             }
         }
@@ -414,9 +414,9 @@ bool Tevra_ImageDecoder::DecodeTGA(const u8* pucBytes, u32 uSize)
         switch (uPixelBytes)
         {
         case 1:
-            return ARGB(255, uPixel, uPixel, uPixel);
+            return DecodedARGB(255, uPixel, uPixel, uPixel);
         case 2:
-            return ARGB(bAlphaBits ? AlphaChannel(uPixel, 0x8000) : 255, ColourChannel(uPixel, 0x7C00),
+            return DecodedARGB(bAlphaBits ? AlphaChannel(uPixel, 0x8000) : 255, ColourChannel(uPixel, 0x7C00),
                         ColourChannel(uPixel, 0x03E0), ColourChannel(uPixel, 0x001F));
         case 3:
             return 0xFF000000u | uPixel;
@@ -555,7 +555,7 @@ bool Tevra_ImageDecoder::DecodeBMP(const u8* pucBytes, u32 uSize)
             else
             {
                 const u32 uPixel = ReadPacked(xRow, uPixelBytes);
-                uTexel = ARGB(AlphaChannel(uPixel, auMasks[3]), ColourChannel(uPixel, auMasks[0]),
+                uTexel = DecodedARGB(AlphaChannel(uPixel, auMasks[3]), ColourChannel(uPixel, auMasks[0]),
                               ColourChannel(uPixel, auMasks[1]), ColourChannel(uPixel, auMasks[2]));
             }
             m_puTexels[uY * uWidth + uX] = uTexel;

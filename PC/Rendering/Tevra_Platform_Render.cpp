@@ -192,6 +192,33 @@ void Tevra_Platform_Render::DrawWorldQuad(f32 fWidth, f32 fHeight, const Tevra_M
                                                 bDoubleSided);
 }
 
+void Tevra_Platform_Render::DrawLightVolume(const Tevra_Vector_3& xPosition, f32 fRadius,
+                                            const Tevra_Vector_3* pxDirection, f32 fConeAngle, u32 uColour)
+{
+    Tevra_Direct3D_MiscRenderers::DrawLightVolume(xPosition, fRadius, pxDirection, fConeAngle, uColour);
+}
+
+void Tevra_Platform_Render::DrawSweptSphere(const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xTo, f32 fRadius,
+                                            u32 uColour)
+{
+    Tevra_Direct3D_MiscRenderers::DrawSweptSphere(xFrom, xTo, fRadius, uColour);
+}
+
+void Tevra_Platform_Render::DrawSprite(const Tevra_Vector_3& xPosition, s32 iTexture, f32 fSize, u32 uColour)
+{
+    Tevra_Direct3D_MiscRenderers::DrawSprite(xPosition, iTexture, fSize, uColour);
+}
+
+void Tevra_Platform_Render::DrawBlobShadow(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xPosition)
+{
+    Tevra_Direct3D_MiscRenderers::DrawBlobShadow(xBox, xPosition);
+}
+
+void Tevra_Platform_Render::RenderLightMarkers()
+{
+    Tevra_Direct3D_MiscRenderers::RenderCoronas();
+}
+
 void Tevra_Platform_Render::AddQuadToBatch(const Tevra_Quad2D& rxQuad)
 {
     Tevra_Direct3D::AddQuadToBatch(rxQuad);

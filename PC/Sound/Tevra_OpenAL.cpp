@@ -3,6 +3,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Sound/Tevra_Wav.h"
 
@@ -11,6 +12,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 #include <cmath>
 #include <cstring>
 
@@ -63,6 +65,21 @@ char s_acDeviceName[256] = {};
 s32 s_iMasterVolume = 0;
 Tevra_DirectSound::ReverbParameters s_xReverb = {0.0f, -96.0f, 0.001f, 0.001f};
 bool s_bReverbChanged = false;
+
+// The EQ filters: every voice hears them through one EFX low-pass filter (the filters' gains multiplied). The
+// device's EFX functions are looked up when it opens; without them the voices stay unfiltered.
+struct EQFilters
+{
+    s32 aeType[Tevra_DirectSound::MAX_EQ_FILTERS];
+    f32 afLevel[Tevra_DirectSound::MAX_EQ_FILTERS];
+    LPALGENFILTERS pfnGenFilters;
+    LPALDELETEFILTERS pfnDeleteFilters;
+    LPALFILTERI pfnFilteri;
+    LPALFILTERF pfnFilterf;
+    ALuint uFilter; // 0 without EFX
+    bool bLackReported;
+};
+EQFilters s_xEQ = {};
 
 bool IsValidIndex(s32 iLoadedSoundIndex)
 {
@@ -117,6 +134,52 @@ void ApplyPlacement(const Voice& rxVoice)
     const f32 fAngle = (0.78539816f - std::atan(fFarRatio)) * 2.0f; // 0 centre .. pi/2 fully to one side
     const f32 fSide = rxVoice.iPan < 0 ? -1.0f : 1.0f;
     alSource3f(rxVoice.uSource, AL_POSITION, fSide * std::sin(fAngle), 0.0f, -std::cos(fAngle));
+}
+
+// The low-pass filter of the EQ filters in force, or none while every level is 0.
+void ApplyEQ(const Voice& rxVoice)
+{
+    if (!s_xEQ.uFilter)
+        return;
+    const Tevra_DirectSound::EQGains xGains = Tevra_DirectSound::GetEQGains();
+    const bool bFiltered = xGains.fGain < 1.0f || xGains.fHighGain < 1.0f;
+    alSourcei(rxVoice.uSource, AL_DIRECT_FILTER, bFiltered ? static_cast<ALint>(s_xEQ.uFilter) : AL_FILTER_NULL);
+}
+
+// The device's EFX low-pass filter, when it has EFX; said once a run when it has not.
+void OpenEQ()
+{
+    const bool bEFX = alcIsExtensionPresent(s_pxDevice, "ALC_EXT_EFX") == ALC_TRUE;
+    if (bEFX)
+    {
+        s_xEQ.pfnGenFilters = reinterpret_cast<LPALGENFILTERS>(alGetProcAddress("alGenFilters"));
+        s_xEQ.pfnDeleteFilters = reinterpret_cast<LPALDELETEFILTERS>(alGetProcAddress("alDeleteFilters"));
+        s_xEQ.pfnFilteri = reinterpret_cast<LPALFILTERI>(alGetProcAddress("alFilteri"));
+        s_xEQ.pfnFilterf = reinterpret_cast<LPALFILTERF>(alGetProcAddress("alFilterf"));
+    }
+    if (bEFX && s_xEQ.pfnGenFilters && s_xEQ.pfnDeleteFilters && s_xEQ.pfnFilteri && s_xEQ.pfnFilterf)
+    {
+        alGetError();
+        s_xEQ.pfnGenFilters(1, &s_xEQ.uFilter);
+        if (alGetError() == AL_NO_ERROR)
+            s_xEQ.pfnFilteri(s_xEQ.uFilter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+        if (alGetError() == AL_NO_ERROR)
+            return;
+        if (s_xEQ.uFilter)
+            s_xEQ.pfnDeleteFilters(1, &s_xEQ.uFilter);
+        s_xEQ.uFilter = 0;
+    }
+    if (!s_xEQ.bLackReported)
+        Tevra_PlatformLogfile::DebugPrintf("Sound: the sound device has no low-pass filter (EFX); underwater and "
+                                           "deafened sound are heard unfiltered.\n");
+    s_xEQ.bLackReported = true;
+}
+
+void CloseEQ()
+{
+    if (s_xEQ.uFilter && s_pxContext)
+        s_xEQ.pfnDeleteFilters(1, &s_xEQ.uFilter);
+    s_xEQ.uFilter = 0;
 }
 
 ALenum GetALFormat(const Tevra_WaveFormat& xFormat)
@@ -265,6 +328,9 @@ bool Tevra_DirectSound::Initialise()
     }
     s_iMasterVolume = 0;
     SetReverbParameters(REVERB_TIME_MIN, 0.0f);
+    OpenEQ();
+    for (s32 iFilter = 0; iFilter < MAX_EQ_FILTERS; ++iFilter)
+        SetEQFilter(iFilter, EQ_OFF, 0.0f);
     return true;
 }
 
@@ -280,6 +346,7 @@ void Tevra_DirectSound::Shutdown()
             alDeleteBuffers(1, &rxOrphan.uBuffer);
         rxOrphan = OrphanBuffer{};
     }
+    CloseEQ();
     CloseDevice();
     s_iMasterVolume = 0;
 }
@@ -464,6 +531,7 @@ bool Tevra_DirectSound::CreateSound(s32 iLoadedSoundIndex, s32 iVoice, bool bPos
     alSourcef(uSource, AL_PITCH, 1.0f);
     ApplyGain(rxVoice);
     ApplyPlacement(rxVoice);
+    ApplyEQ(rxVoice);
     return true;
 }
 
@@ -701,6 +769,56 @@ Tevra_DirectSound::VoiceInfo Tevra_DirectSound::GetVoiceInfo(s32 iVoice)
     xInfo.bPaused = rxVoice.bPaused;
     xInfo.bHeldByZeroPitch = rxVoice.bHeldByZeroPitch;
     return xInfo;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_DirectSound::GetEQGains
+//   Under water the sound loses most of its highs and a little of its body; deafened by a blast it loses more of
+//   both. Each is scaled by its level, and two filters in force take both away.
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_DirectSound::EQGains Tevra_DirectSound::GetEQGains()
+{
+    EQGains xGains = {1.0f, 1.0f};
+    for (s32 iFilter = 0; iFilter < MAX_EQ_FILTERS; ++iFilter)
+    {
+        const f32 fLevel = s_xEQ.afLevel[iFilter];
+        switch (s_xEQ.aeType[iFilter])
+        {
+        case EQ_UNDERWATER:
+            xGains.fGain *= 1.0f - 0.3f * fLevel;
+            xGains.fHighGain *= 1.0f - 0.97f * fLevel;
+            break;
+        case EQ_DEAFENED:
+            xGains.fGain *= 1.0f - 0.6f * fLevel;
+            xGains.fHighGain *= 1.0f - 0.9f * fLevel;
+            break;
+        default:
+            break;
+        }
+    }
+    return xGains;
+}
+
+void Tevra_DirectSound::SetEQFilter(s32 iFilter, s32 eType, f32 fLevel)
+{
+    if (iFilter < 0 || iFilter >= MAX_EQ_FILTERS)
+        return;
+    s_xEQ.aeType[iFilter] = eType;
+    s_xEQ.afLevel[iFilter] = fLevel < 0.0f ? 0.0f : (fLevel > 1.0f ? 1.0f : fLevel);
+    if (!s_xEQ.uFilter || !HasDevice())
+        return;
+    const EQGains xGains = GetEQGains();
+    s_xEQ.pfnFilterf(s_xEQ.uFilter, AL_LOWPASS_GAIN, xGains.fGain);
+    s_xEQ.pfnFilterf(s_xEQ.uFilter, AL_LOWPASS_GAINHF, xGains.fHighGain);
+    // A source copies the filter's settings when it is attached, so every voice is attached again.
+    for (const Voice& rxVoice : s_axVoices)
+        if (rxVoice.uSource)
+            ApplyEQ(rxVoice);
+}
+
+bool Tevra_DirectSound::HasEQFilter()
+{
+    return s_xEQ.uFilter != 0;
 }
 
 bool Tevra_DirectSound::RenderLoopback(f32* pfStereo, u32 uFrames)

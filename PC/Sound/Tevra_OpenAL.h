@@ -98,6 +98,23 @@ public:
     };
     static const ReverbParameters& GetReverbParameters();
 
+    // The sound system's EQ filters (two; kinds: 0 none, 1 underwater, 2 deafened; levels 0..1, others held to
+    // it). Every voice hears them through the device's low-pass filter, OpenAL Soft's EFX, looked up when the device
+    // opens: without it (said once) the voices are not filtered. The gains of the whole sound and of its highs
+    // (at 5 kHz) that the filters in force give, and whether the device filters.
+    static constexpr s32 MAX_EQ_FILTERS = TEVRA_SOUND_MAX_NUMBER_OF_EQ_FILTERS;
+    static constexpr s32 EQ_OFF = 0;
+    static constexpr s32 EQ_UNDERWATER = 1;
+    static constexpr s32 EQ_DEAFENED = 2;
+    static void SetEQFilter(s32 iFilter, s32 eType, f32 fLevel);
+    struct EQGains
+    {
+        f32 fGain;
+        f32 fHighGain;
+    };
+    static EQGains GetEQGains();
+    static bool HasEQFilter();
+
     // What a voice is doing (diagnostics and tests): whether it has a source, its loaded index, its frequency in
     // Hz, its own volume, pan, 3D control and processing, and its two holds.
     struct VoiceInfo

@@ -290,8 +290,9 @@ void Platform_SetReverbType(s32 eType)
     Tevra_DirectSound::SetReverbParameters(rxSetting.fReverbTime, rxSetting.fMix);
 }
 
-void Platform_SetEQFilter(s32, s32, f32)
+void Platform_SetEQFilter(s32 iHandle, s32 eType, f32 fLevel)
 {
+    Tevra_DirectSound::SetEQFilter(iHandle, eType, fLevel);
 }
 
 void Platform_SetResetPoint()

@@ -339,10 +339,18 @@ std::vector<GLYNT_HUDContent::File> GLYNT_LevelContent::MakeFiles()
                                                                      32)});
     xFiles.push_back({PathOf("\\graphicnovel\\shadow2.bmp"), RC::MakeBMP(Draw(64, 64,
                                                                               [](u32 x, u32 y) {
+                                                                                  // What a blob shadow takes off the ground under it.
                                                                                   const f32 fDark = std::max(0.0f, 1.0f - Radius(x, y, 64));
-                                                                                  return Colour(1.0f - fDark, 1.0f - fDark, 1.0f - fDark, fDark);
+                                                                                  return Colour(fDark, fDark, fDark, fDark);
                                                                               }),
                                                                          32)});
+    // The debug light volumes' soft cloud.
+    xFiles.push_back({PathOf("\\tools\\fog.bmp"), RC::MakeBMP(Draw(32, 32,
+                                                                    [](u32 x, u32 y) {
+                                                                        const f32 fCloud = 0.6f + 0.4f * Grain(x, y, 5);
+                                                                        return Colour(fCloud, fCloud, fCloud, 1.0f);
+                                                                    }),
+                                                               24)});
     xFiles.push_back({PathOf("\\specialfx\\heathaze.bmp"), RC::MakeBMP(Draw(64, 64,
                                                                             [](u32 x, u32 y) {
                                                                                 const f32 fWave = 0.5f + 0.2f * std::sin(static_cast<f32>(x + 2 * y) * 0.3f);

@@ -3,7 +3,8 @@
 // concrete, plaster, wood, painted metal, hazard stripes, brass, and the muzzle flash's glow, drawn added to the
 // picture by its alpha), the fixed textures the renderers ask for
 // ("\specialfx\spheremap1.bmp", "\graphicnovel\expattenuation.dds", "\graphicnovel\detail.dds",
-// "\specialfx\splash.bmp", "\specialfx\corona.bmp", "\graphicnovel\shadow2.bmp", "\specialfx\heathaze.bmp") and the
+// "\specialfx\splash.bmp", "\specialfx\corona.bmp", "\graphicnovel\shadow2.bmp", "\specialfx\heathaze.bmp",
+// "\tools\fog.bmp") and the
 // particle atlas "\specialfx\partclfx.tga" (four by four cells: a soft puff, a spark streak, a droplet and a glow
 // in the first row, white, shaped by their alpha).
 //

@@ -17,6 +17,7 @@
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/SpecialFX/Tevra_DepthOfField_System.h"
 
 namespace
 {
@@ -497,6 +498,87 @@ GLYNT_CONSOLE_SETTING(GameSpeed, s32, GAME_SPEED)
 GLYNT_CONSOLE_SETTING(IsRanked, bool, IS_RANKED)
 #undef GLYNT_CONSOLE_SETTING
 
+// ---- Depth of field: a followed entity with the distances in front of and behind it, or planes at distances
+// from the camera. A followed entity needs both distances above 0 (the system would report them). ----
+bool IsFollowingForDepthOfField()
+{
+    return Tevra_DepthOfField_System::GetSettings().uFocus != Tevra_DepthOfField_System::NO_FOCUS;
+}
+
+// The near and far distances in force: from the followed entity, or the planes' from the camera.
+void GetDepthOfFieldDistances(f32& rfNear, f32& rfFar)
+{
+    const Tevra_DepthOfField_System::Settings xSettings = Tevra_DepthOfField_System::GetSettings();
+    const bool bFollowing = IsFollowingForDepthOfField();
+    rfNear = bFollowing ? xSettings.fDistInFront : xSettings.fNearPlane;
+    rfFar = bFollowing ? xSettings.fDistBehind : xSettings.fFarPlane;
+}
+
+bool DoFEntity(u32 uGuid, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"set GUID of entity to focus depth of field on. Use 999 to disable. Use DoFNearZ and DoFFarZ "
+                        u"to specify distance in front and behind the entity.");
+    if (MayChange(bNoParam, bHelp, Project::FLAGS_FRONTEND_OR_SERVER))
+    {
+        f32 fNear = 0.0f;
+        f32 fFar = 0.0f;
+        GetDepthOfFieldDistances(fNear, fFar);
+        if (uGuid != Tevra_DepthOfField_System::NO_FOCUS && !(fNear > 0.0f && fFar > 0.0f))
+            Console::Printf(u"Set DoFNearZ and DoFFarZ above 0 before following an entity.");
+        else
+            Tevra_DepthOfField_System::SetFocus(uGuid, fNear, fFar);
+    }
+    const Tevra_Guid uFocus = Tevra_DepthOfField_System::GetSettings().uFocus;
+    if (uFocus == Tevra_DepthOfField_System::NO_FOCUS)
+        Console::Printf(u"Depth Of Field follow entity: none");
+    else
+        Console::Printf(u"Depth Of Field follow entity %u", static_cast<unsigned>(uFocus));
+    return true;
+}
+
+// One of the two distances: from the followed entity while one is followed, else from the camera.
+bool RunDepthOfFieldDistance(f32 fDistance, bool bNoParam, bool bHelp, bool bNear)
+{
+    if (bHelp)
+        Console::Printf(bNear ? u"Depth of Field: if following entity, dist from entity to near plane. If not, dist "
+                                u"from camera to near plane"
+                              : u"Depth of Field: if following entity, dist from entity to far plane. If not, dist "
+                                u"from camera to far plane");
+    if (MayChange(bNoParam, bHelp, Project::FLAGS_ANYWHERE))
+    {
+        const Tevra_DepthOfField_System::Settings xSettings = Tevra_DepthOfField_System::GetSettings();
+        if (!(fDistance >= 0.0f))
+            Console::Printf(u"A depth-of-field distance cannot be below 0.");
+        else if (!IsFollowingForDepthOfField())
+            Tevra_DepthOfField_System::SetNearAndFarPlanes(bNear ? fDistance : xSettings.fNearPlane,
+                                                           bNear ? xSettings.fFarPlane : fDistance);
+        else if (fDistance > 0.0f)
+            Tevra_DepthOfField_System::SetFocus(xSettings.uFocus, bNear ? fDistance : xSettings.fDistInFront,
+                                                bNear ? xSettings.fDistBehind : fDistance);
+        else
+            Console::Printf(u"The distance from a followed entity must be above 0.");
+    }
+    f32 fNear = 0.0f;
+    f32 fFar = 0.0f;
+    GetDepthOfFieldDistances(fNear, fFar);
+    const bool bFollowing = IsFollowingForDepthOfField();
+    const f32 fShown = bNear ? fNear : fFar;
+    Console::Printf(bNear ? u"DoF - near plane = %.02f %s" : u"DoF - far plane = %.02f %s", static_cast<double>(fShown),
+                    bFollowing ? u"from entity" : u"");
+    return true;
+}
+
+bool DoFNearZ(f32 fDistance, bool bNoParam, bool bHelp)
+{
+    return RunDepthOfFieldDistance(fDistance, bNoParam, bHelp, true);
+}
+
+bool DoFFarZ(f32 fDistance, bool bNoParam, bool bHelp)
+{
+    return RunDepthOfFieldDistance(fDistance, bNoParam, bHelp, false);
+}
+
 // Only the server decides its autoaim (or a machine without a network).
 bool SetAutoAimOnServer(s32 iValue, bool bNoParam, bool bHelp)
 {
@@ -557,6 +639,9 @@ void GLYNT_Console::RegisterCommands()
     AddOnce<Console::CmdFunctionNone>(u"Restart", &Console::AddCmdNone, &Restart, Project::FLAGS_SERVER);
     AddOnce<Int>(u"Slay", &Console::AddCmdInt, &Slay, Project::FLAGS_SERVER);
     AddOnce<Bool>(u"HideHUD", &Console::AddCmdBool, &HideHUD, Project::FLAGS_CLIENT);
+    AddOnce<Console::CmdFunctionUnsigned>(u"DoFEntity", &Console::AddCmdUnsigned, &DoFEntity, uGeneral);
+    AddOnce<Console::CmdFunctionFloat>(u"DoFNearZ", &Console::AddCmdFloat, &DoFNearZ, Project::FLAGS_ANYWHERE);
+    AddOnce<Console::CmdFunctionFloat>(u"DoFFarZ", &Console::AddCmdFloat, &DoFFarZ, Project::FLAGS_ANYWHERE);
     AddOnce<Console::CmdFunctionNone>(u"MissionSuccess", &Console::AddCmdNone, &MissionSuccess, Project::FLAGS_SERVER);
     AddOnce<Console::CmdFunctionNone>(u"MissionFailure", &Console::AddCmdNone, &MissionFailure, Project::FLAGS_SERVER);
 }

@@ -482,6 +482,7 @@ constexpr Step s_axRenderWorld[] = {
     {"GLYNT_Platform_SFX_NightVision::CaptureEntities", &CaptureEntitiesForNightVision},
     {"Tevra_SpecialFX_System::Render3DDecalBlends", &Tevra_SpecialFX_System::Render3DDecalBlends},
     {"Tevra_Render::RenderShadowsOntoEnvironment", &Tevra_Render::RenderShadowsOntoEnvironment},
+    {"Tevra_Render::RenderDebugDisplay", &Tevra_Render::RenderDebugDisplay},
     {"Tevra_SpecialFX_System::RenderPostEffects", &Tevra_SpecialFX_System::RenderPostEffects},
     {"GLYNT_SFX_HeatHaze::Update", &GLYNT_SFX_HeatHaze::Update},
     {"Tevra_Direct3D::ClearBuffers", &ClearForPlayerPasses},

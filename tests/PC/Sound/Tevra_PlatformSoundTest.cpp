@@ -11,11 +11,11 @@
 namespace
 {
 // A looping tone keeps the output busy for as long as a test renders.
-std::vector<u8> Tone(u32 uSampleRate, u16 uChannels = 1)
+std::vector<u8> Tone(u32 uSampleRate, u16 uChannels = 1, f32 fToneHz = 441.0f)
 {
     Tevra_SoundContent::Synthesis xSynthesis;
     xSynthesis.fSeconds = 0.5f;
-    xSynthesis.fToneHz = 441.0f;
+    xSynthesis.fToneHz = fToneHz;
     xSynthesis.fPeak = 0.5f;
     return Tevra_SoundContent::MakeSynthesisedWave(xSynthesis, uSampleRate, uChannels, 16);
 }
@@ -196,4 +196,49 @@ TEST_F(DirectSoundTest, ABadVoiceIndexOrImageIsRefusedAndNothingIsForwarded)
     EXPECT_FALSE(Tevra_DirectSound::LoadSoundFromMemory(xBroken.data(), 10, 1));
     EXPECT_TRUE(xRefusals.HasMessage("failed to load sound file from resource"));
     EXPECT_FALSE(Tevra_DirectSound::IsSoundLoaded(1));
+}
+
+// The sound system's EQ filters reach every voice through the device's low-pass filter: under water a high tone
+// all but goes while a low one keeps most of its body; deafened as well takes more of both; off brings both back.
+// A voice started while a filter is in force hears it too.
+TEST_F(DirectSoundTest, UnderwaterAndDeafenedSoundLoseTheirHighsOnEveryVoice)
+{
+    ASSERT_TRUE(Tevra_DirectSound::HasEQFilter()) << "OpenAL Soft's loopback device has EFX";
+    Load(0, Tone(44100, 1, 441.0f));
+    Load(1, Tone(44100, 1, 7350.0f));
+    const auto LevelOf = [](s32 iIndex) {
+        StartLoop(iIndex, 0);
+        const f32 fLevel = Level();
+        Tevra_DirectSound::ReleaseVoice(0);
+        return fLevel;
+    };
+    const f32 fLow = LevelOf(0);
+    const f32 fHigh = LevelOf(1);
+    ASSERT_GT(fLow, 0.1f);
+    ASSERT_GT(fHigh, 0.1f);
+
+    // Set while the high tone plays: the playing voice hears it.
+    StartLoop(1, 0);
+    Platform_SetEQFilter(0, Tevra_DirectSound::EQ_UNDERWATER, 1.0f);
+    const f32 fHighUnderwater = Level();
+    Tevra_DirectSound::ReleaseVoice(0);
+    const f32 fLowUnderwater = LevelOf(0);
+    EXPECT_LT(fHighUnderwater / fHigh, 0.15f);
+    EXPECT_GT(fLowUnderwater / fLow, 0.55f);
+    EXPECT_LT(fLowUnderwater / fLow, 0.8f);
+
+    // Half way under, half the muffling.
+    Platform_SetEQFilter(0, Tevra_DirectSound::EQ_UNDERWATER, 0.5f);
+    const f32 fHighHalf = LevelOf(1);
+    EXPECT_GT(fHighHalf, fHighUnderwater * 2.0f);
+    EXPECT_LT(fHighHalf, fHigh * 0.8f);
+
+    Platform_SetEQFilter(0, Tevra_DirectSound::EQ_UNDERWATER, 1.0f);
+    Platform_SetEQFilter(1, Tevra_DirectSound::EQ_DEAFENED, 1.0f);
+    EXPECT_LT(LevelOf(0), fLowUnderwater * 0.5f) << "deafened under water";
+
+    Platform_SetEQFilter(0, Tevra_DirectSound::EQ_OFF, 0.0f);
+    Platform_SetEQFilter(1, Tevra_DirectSound::EQ_OFF, 0.0f);
+    EXPECT_NEAR(LevelOf(1) / fHigh, 1.0f, 0.02f);
+    EXPECT_NEAR(LevelOf(0) / fLow, 1.0f, 0.02f);
 }

@@ -8,6 +8,7 @@
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/SpecialFX/Tevra_DepthOfField_System.h"
 #include "Support/CoreDataGuard.h"
 
 #include <gtest/gtest.h>
@@ -201,4 +202,39 @@ TEST_F(GameConsoleTest, LimitsGoThroughTheGameCoreOnTheServerOnly)
     EXPECT_EQ(GameConsoleLastLine(), "Spawn player in waves every 15 seconds");
     Run(u"RemoveMap 2");
     EXPECT_EQ(GameConsoleLastLine(), "RemoveMap is not implemented.");
+}
+
+// Depth of field: the distances are planes from the camera until an entity is followed (which needs both above 0),
+// then distances in front of and behind it; 999 lets the entity go.
+TEST_F(GameConsoleTest, DepthOfFieldSetsPlanesFromTheCameraOrFollowsAnEntity)
+{
+    Tevra_DepthOfField_System::Reset();
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
+    Run(u"DoFEntity 100005");
+    EXPECT_EQ(Tevra_DepthOfField_System::GetSettings().uFocus, Tevra_DepthOfField_System::NO_FOCUS)
+        << "no distances to follow it with";
+    EXPECT_EQ(GameConsoleLastLine(), "Depth Of Field follow entity: none");
+    Run(u"DoFNearZ 2");
+    EXPECT_EQ(GameConsoleLastLine(), "DoF - near plane = 2.00");
+    Run(u"DoFFarZ -1");
+    EXPECT_EQ(Tevra_DepthOfField_System::GetFarPlane(), 0.0f);
+    Run(u"DoFFarZ 9");
+    EXPECT_EQ(Tevra_DepthOfField_System::GetNearPlane(), 2.0f);
+    EXPECT_EQ(Tevra_DepthOfField_System::GetFarPlane(), 9.0f);
+
+    Run(u"DoFEntity 100005");
+    Tevra_DepthOfField_System::Settings xSettings = Tevra_DepthOfField_System::GetSettings();
+    EXPECT_EQ(xSettings.uFocus, 100005u);
+    EXPECT_EQ(xSettings.fDistInFront, 2.0f);
+    EXPECT_EQ(xSettings.fDistBehind, 9.0f);
+    EXPECT_EQ(GameConsoleLastLine(), "Depth Of Field follow entity 100005");
+    Run(u"DoFFarZ 0");
+    EXPECT_EQ(Tevra_DepthOfField_System::GetSettings().fDistBehind, 9.0f);
+    Run(u"DoFFarZ 4");
+    EXPECT_EQ(Tevra_DepthOfField_System::GetSettings().fDistBehind, 4.0f);
+    EXPECT_EQ(GameConsoleLastLine(), "DoF - far plane = 4.00 from entity");
+
+    Run(u"DoFEntity 999");
+    EXPECT_EQ(Tevra_DepthOfField_System::GetSettings().uFocus, Tevra_DepthOfField_System::NO_FOCUS);
+    Tevra_DepthOfField_System::Reset();
 }

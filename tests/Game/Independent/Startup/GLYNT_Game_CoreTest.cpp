@@ -82,6 +82,7 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "Tevra_Skybox::RenderBehindLevel", "Tevra_SpecialFX_System::RenderDecals", "Tevra_Entity_System::RenderEntities",
         "GLYNT_Platform_SFX_NightVision::CaptureEntities", // again, while goggles are on
         "Tevra_SpecialFX_System::Render3DDecalBlends", "Tevra_Render::RenderShadowsOntoEnvironment",
+        "Tevra_Render::RenderDebugDisplay", // what a developer switched on
         "Tevra_SpecialFX_System::RenderPostEffects", "GLYNT_SFX_HeatHaze::Update",
         "Tevra_Direct3D::ClearBuffers", // the player's own passes on a fresh depth buffer
         "GLYNT_ControllerEntity::PreRender", // the first-person weapon
