@@ -7,11 +7,13 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Dynamics/GLYNT_Dynamics_System.h"
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
@@ -559,11 +561,32 @@ void GLYNT_ServerEntity_Vehicle::Update()
         GLYNT_ServerEntity_Actor::Update();
         return;
     }
+    const Tevra_Vector_3 xOldPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
+    const Tevra_Matrix xOldOrientation = GetOrientation();
+    GLYNT_Dynamics_System::ClearCollisionResult();
     GLYNT_ServerEntity_Actor::Update();
     UpdateMotion();
     // A turret mounted on a carrier is placed by its carrier's own pass.
     if (GetVehicleAttachedTo() == TEVRA_GUID_UNREGISTERED)
         PlaceSeatedActors();
+    if (HasMovedSince(xOldPosition, xOldOrientation))
+    {
+        GLYNT_Dynamics_System::ClearCollisionResult();
+        if (PushesActors())
+        {
+            PushPlayers();
+            PushWrecks();
+        }
+    }
+    else if (Tevra_Timers::GetGameTimeScale() > 0.0f &&
+             Tevra_Timers::GetFrameCount() % STILL_PUSH_FRAMES == GetGuid() % STILL_PUSH_FRAMES)
+    {
+        // A vehicle standing still only pushes away those who walk into it, and only one frame in 30, spread
+        // over the vehicles by GUID.
+        GLYNT_Dynamics_System::ClearCollisionResult();
+        if (PushesActors())
+            PushPlayers();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------
