@@ -7,6 +7,7 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_System.h"
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
@@ -554,6 +555,27 @@ void GLYNT_ServerEntity_Vehicle::PlaceSeatedActors()
     }
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ServerEntity_Vehicle::UpdateCollisionShape
+//   The vehicle's body collides as the predefined box of its type, else as its skin's collision data, else as the
+//   default box.
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_ServerEntity_Vehicle::UpdateCollisionShape()
+{
+    Tevra_Dynamic_Object* pxBlock = GetDynamicsBlock();
+    if (!pxBlock)
+        return;
+    Tevra_Collision_Object* pxShape = nullptr;
+    const Tevra_Hierarchy_Skin* pxSkin =
+        GetBoundingBoxType() < 0 && GetSkinNameHash() ? Tevra_Hierarchy_System::FindSkin(GetSkinNameHash()) : nullptr;
+    if (pxSkin && pxSkin->GetBoundingBox())
+        pxShape = pxSkin->GetBoundingBox();
+    else
+        pxShape = GLYNT_BoundingBox_System::GetBoundingBoxForObject(GetBoundingBoxType(), 0, GetGuid());
+    if (pxShape && pxBlock->GetCollisionObject() != pxShape)
+        pxBlock->SetCollisionObject(pxShape);
+}
+
 void GLYNT_ServerEntity_Vehicle::Update()
 {
     if (!IsActive())
@@ -561,6 +583,7 @@ void GLYNT_ServerEntity_Vehicle::Update()
         GLYNT_ServerEntity_Actor::Update();
         return;
     }
+    UpdateCollisionShape();
     const Tevra_Vector_3 xOldPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
     const Tevra_Matrix xOldOrientation = GetOrientation();
     GLYNT_Dynamics_System::ClearCollisionResult();

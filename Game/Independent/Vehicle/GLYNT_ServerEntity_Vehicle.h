@@ -123,6 +123,7 @@ protected:
     virtual void KeepPushedPlace() {}
 
 private:
+    void UpdateCollisionShape();
     bool HasMovedSince(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation) const;
     bool PushActor(GLYNT_ServerEntity_Actor& rxActor);
     bool SendSeatMessage(u16 uMessageId, Tevra_Guid uActor, s32 iSeat);

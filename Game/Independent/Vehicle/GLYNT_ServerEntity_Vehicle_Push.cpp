@@ -6,6 +6,8 @@
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Independent/Core/Tevra_BoundingBox.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
@@ -18,22 +20,19 @@ namespace
 constexpr f32 VEHICLEPUSH_STILL_DISTANCE = 1e-5f;
 constexpr f32 VEHICLEPUSH_STILL_TURN = 0.999999f;
 
-// Where the actor's body fits at the point or up to 2 m above it, in steps of 0.1 (as a placement that is not
-// forced looks); false when nowhere does.
-bool VehiclePush_FindFreePlace(const Tevra_Dynamic_Object& rxBlock, const Tevra_Vector_3& xPoint,
-                               Tevra_Vector_3& rxPlace)
+// Where the actor's body fits at the point or up to 2 m above it, in steps of 0.1, as a placement that is not forced
+// looks: clear of the level and of the vehicle that pushed it; false when nowhere is.
+bool VehiclePush_FindFreePlace(const Tevra_Dynamic_Object& rxBlock, const Tevra_Dynamic_Object& rxVehicle,
+                               const Tevra_Vector_3& xPoint, Tevra_Vector_3& rxPlace)
 {
-    const u32 uSteps = static_cast<u32>(GLYNT_ServerEntity_PhysicalObject::PLACE_AT_MAX_RISE /
-                                            GLYNT_ServerEntity_PhysicalObject::PLACE_AT_STEP +
-                                        0.5f);
-    for (u32 u = 0; u < uSteps; ++u)
-    {
-        rxPlace = Tevra_Vector_3(xPoint.x, xPoint.y - static_cast<f32>(u) * GLYNT_ServerEntity_PhysicalObject::PLACE_AT_STEP,
-                                 xPoint.z);
-        if (Tevra_Dynamics_System::CanPlaceCollisionObjectAt(rxPlace, rxBlock.GetCollisionObject(), rxBlock.GetID()))
-            return true;
-    }
-    return false;
+    rxPlace = xPoint;
+    if (!Tevra_Dynamics_System::FindFreeHeightForShape(rxPlace, GLYNT_ServerEntity_PhysicalObject::PLACE_AT_MAX_RISE,
+                                                       rxBlock.GetCollisionObject()))
+        return false;
+    GLYNT_Dynamics_System::GatherVehiclePolygons(&rxVehicle, TEVRA_GUID_UNREGISTERED, rxBlock.GetID());
+    Tevra_BoundingBox xBox = rxBlock.GetCollisionObject()->GetBox();
+    xBox.Translate(rxPlace);
+    return GLYNT_Dynamics_System::FirstTouchingPolygon(xBox) == nullptr;
 }
 } // namespace
 
@@ -64,7 +63,7 @@ bool GLYNT_ServerEntity_Vehicle::PushActor(GLYNT_ServerEntity_Actor& rxActor)
                                                       Tevra_Timers::GetGameFrameTime()))
         return false;
     Tevra_Vector_3 xPlace;
-    if (VehiclePush_FindFreePlace(*pxBlock, xPoint, xPlace))
+    if (VehiclePush_FindFreePlace(*pxBlock, *GetDynamicsBlock(), xPoint, xPlace))
     {
         rxActor.PlaceAt(xPlace, 0.0f, false, true);
         return true;
@@ -91,7 +90,8 @@ void GLYNT_ServerEntity_Vehicle::PushPlayers()
         if (uGuid == TEVRA_GUID_UNREGISTERED)
             return;
         GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uGuid);
-        if (!pxPlayer || pxPlayer->GetVehicleAttachedTo() != TEVRA_GUID_UNREGISTERED)
+        // The dead are neither pushed nor crushed again.
+        if (!pxPlayer || pxPlayer->GetVehicleAttachedTo() != TEVRA_GUID_UNREGISTERED || pxPlayer->GetHealth() <= 0.0f)
             continue;
         const Tevra_Dynamic_Object* pxBlock = pxPlayer->GetDynamicsBlock();
         if (!pxBlock || pxBlock->IsExcluded())
