@@ -207,9 +207,9 @@ u32 GLYNT_Dynamics_System::GatherVehicleContactPolygons(const Tevra_Dynamic_Obje
             s_uVehicleCacheRefill = Tevra_Dynamics_System::GetCandidateRefills();
         }
     }
-    const u32 uCount = Tevra_Dynamics_System::GetCandidateCount();
-    TEVRA_ASSERT(uCount > 0, "Failed to find any collision polygons");
-    return uCount;
+    // A vehicle left out of collision with nothing on it gathers nothing: the actor it puts down is then free
+    // wherever he goes. A player leaving a turret can bring this about, so it is no fault to report.
+    return Tevra_Dynamics_System::GetCandidateCount();
 }
 
 bool GLYNT_Dynamics_System::BoxTouchesPolygon(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xOffset,

@@ -17,6 +17,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
@@ -319,8 +320,21 @@ void GLYNT_ServerEntity_Vehicle::PlacePlayerAtDetachPoint(GLYNT_ServerEntity_Act
                                    iSeat);
         return;
     }
+    // The point is moved clear of the vehicle, of what sits on it and of the vehicle it is mounted on; where no
+    // clear place is found the point serves as it is.
+    Tevra_Dynamic_Object* pxPlayerBlock = rxPlayer.GetDynamicsBlock();
+    if (pxPlayerBlock && GetDynamicsBlock())
+    {
+        GLYNT_Dynamics_System::GatherVehicleContactPolygons(GetDynamicsBlock(), GetVehicleAttachedTo(),
+                                                            pxPlayerBlock->GetID());
+        if (!GLYNT_Dynamics_System::FreeActorFromVehicle(xPoint, pxPlayerBlock, GetDynamicsBlock(),
+                                                         GetVehicleAttachedTo()))
+            Tevra_PlatformLogfile::DebugPrintf("Failed to find valid position for player %u leaving vehicle %u\n",
+                        static_cast<unsigned>(rxPlayer.GetGuid()), static_cast<unsigned>(GetGuid()));
+    }
     if (!rxPlayer.PlaceAt(xPoint, fHeading, true, false))
         rxPlayer.PlaceAt(xPoint, fHeading, true, true);
+    GLYNT_Dynamics_System::ClearCollisionResult();
 }
 
 bool GLYNT_ServerEntity_Vehicle::PlaceAtNode(GLYNT_ServerEntity_Actor& rxActor, Tevra_Guid uNode)

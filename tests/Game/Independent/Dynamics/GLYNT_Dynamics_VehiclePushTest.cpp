@@ -191,12 +191,15 @@ TEST_F(GLYNT_VehiclePushTest, PuttingAnActorDownGathersWhatSitsOnTheVehicleAndTh
     EXPECT_TRUE(GLYNT_Dynamics_System::IsVehicleCacheValid());
     EXPECT_EQ(GLYNT_Dynamics_System::GatherVehiclePolygons(pxTurret, 6, -1), 4u * 12u);
 
-    // A missing block; a parent vehicle that does not exist (and so no polygons for a turret out of collision).
-    AssertCapture xAsserts;
-    EXPECT_EQ(GLYNT_Dynamics_System::GatherVehicleContactPolygons(nullptr, 6, -1), 0u);
-    EXPECT_EQ(xAsserts.Count(), 1u);
+    // A turret out of collision, on nothing, with its gunner being put down: nothing to gather, and nothing
+    // reported (a player leaving a turret brings it about).
     pxTurret->SetFlag(Tevra_Dynamic_Object::FLAG_EXCLUDED, true);
-    EXPECT_EQ(GLYNT_Dynamics_System::GatherVehicleContactPolygons(pxTurret, 7, -1), 0u);
-    EXPECT_EQ(xAsserts.Count(), 3u);
+    AssertCapture xAsserts;
+    EXPECT_EQ(GLYNT_Dynamics_System::GatherVehicleContactPolygons(pxTurret, TEVRA_GUID_UNREGISTERED, -1), 0u);
+    EXPECT_EQ(xAsserts.Count(), 0u);
     EXPECT_FALSE(GLYNT_Dynamics_System::IsVehicleCacheValid());
+    // A missing block; a parent vehicle that does not exist.
+    EXPECT_EQ(GLYNT_Dynamics_System::GatherVehicleContactPolygons(nullptr, 6, -1), 0u);
+    EXPECT_EQ(GLYNT_Dynamics_System::GatherVehicleContactPolygons(pxTurret, 7, -1), 0u);
+    EXPECT_EQ(xAsserts.Count(), 2u);
 }
