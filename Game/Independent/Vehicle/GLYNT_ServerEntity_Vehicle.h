@@ -100,6 +100,8 @@ public:
     void PlaceSeatedActors();
 
     // ---- Pushing and crushing (the vehicle's own update runs them after it has moved) ---------------------------
+    // An actor the vehicle overlaps is put where his body fits outside it (true), or crushed where it fits nowhere.
+    bool PushActor(GLYNT_ServerEntity_Actor& rxActor);
     // Players standing in the vehicle's way are pushed out of it, or crushed when no place outside takes them.
     void PushPlayers();
     // Wrecks of other vehicles that this one overlaps are pushed aside, and push the players in their way in turn.
@@ -125,7 +127,6 @@ protected:
 private:
     void UpdateCollisionShape();
     bool HasMovedSince(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation) const;
-    bool PushActor(GLYNT_ServerEntity_Actor& rxActor);
     bool SendSeatMessage(u16 uMessageId, Tevra_Guid uActor, s32 iSeat);
     bool HandleSeatRequest(const Tevra_Message& rxMessage);
     bool CheckSeatCount() const;
