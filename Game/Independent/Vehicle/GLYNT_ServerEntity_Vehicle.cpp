@@ -330,7 +330,8 @@ void GLYNT_ServerEntity_Vehicle::PlacePlayerAtDetachPoint(GLYNT_ServerEntity_Act
         if (!GLYNT_Dynamics_System::FreeActorFromVehicle(xPoint, pxPlayerBlock, GetDynamicsBlock(),
                                                          GetVehicleAttachedTo()))
             Tevra_PlatformLogfile::DebugPrintf("Failed to find valid position for player %u leaving vehicle %u\n",
-                        static_cast<unsigned>(rxPlayer.GetGuid()), static_cast<unsigned>(GetGuid()));
+                                               static_cast<unsigned>(rxPlayer.GetGuid()),
+                                               static_cast<unsigned>(GetGuid()));
     }
     if (!rxPlayer.PlaceAt(xPoint, fHeading, true, false))
         rxPlayer.PlaceAt(xPoint, fHeading, true, true);
