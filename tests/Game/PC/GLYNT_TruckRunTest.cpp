@@ -70,16 +70,16 @@ TEST(TruckRun, APlayerMansTheHumveesGunAndRidesTheLoopOverTheHill)
 TEST(TruckRun, TheHumveePushesACoopPlayerStandingOnItsLoopOutOfItsWay)
 {
     // The client's player walks north from his start (10, 0, -45) to the road's south straight and stands on its
-    // middle at about (20, 0, -30); once he plays, the host's player walks to the humvee and mans its gun, and the
-    // humvee drives east along the straight into him and turns north past him.
+    // middle at about (20, 0, -30); once he stands there, the host's player walks to the humvee and mans its gun,
+    // and the humvee drives east along the straight into him and turns north past him.
     const std::string xClient = "0 wait players 2\n5 key w down\n103 key w up\n108 key d down\n188 key d up\n"
                                 "220 report\n221 wait file done\n222 quit\n";
     NetworkOptions xOptions;
     xOptions.xHost = {"GLYNT_GAME_TYPE=COOP"};
     NetworkGame xGame("Motorpool",
-                      "0 wait players 2\n0 wait other state 4\n100 key d down\n165 key d up\n170 key w down\n"
-                      "200 key w up\n205 key e down\n206 key e up\n230 report\n420 report\n421 wait file done\n"
-                      "422 quit\n",
+                      "0 wait players 2\n0 wait other state 4\n1 wait other moved 12\n2 wait other still\n"
+                      "100 key d down\n165 key d up\n170 key w down\n200 key w up\n205 key e down\n206 key e up\n"
+                      "230 report\n420 report\n421 wait file done\n422 quit\n",
                       xClient, xOptions);
     ASSERT_TRUE(xGame.Started());
     EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 420 vehicle 100201 pushes", xGame.Client(), "done"));
