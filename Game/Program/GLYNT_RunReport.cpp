@@ -228,6 +228,12 @@ void PrintVehicles(u32 uFrame)
                                            static_cast<u32>(pxVehicle->GetGuid()),
                                            static_cast<u32>(pxVehicle->GetClassification()), xPosition.x, xPosition.y,
                                            xPosition.z, xSeats.c_str());
+        // What a vehicle that pushes has pushed out of its way, and crushed.
+        if (pxVehicle->PushesActors())
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u vehicle %u pushes: players %u crushed %u wrecks %u\n",
+                                               uFrame, static_cast<u32>(pxVehicle->GetGuid()),
+                                               pxVehicle->GetPlayersPushed(), pxVehicle->GetActorsCrushed(),
+                                               pxVehicle->GetWrecksPushed());
         if (const auto* pxTurret = dynamic_cast<const GLYNT_ServerEntity_GunTurret*>(pxVehicle))
             Tevra_PlatformLogfile::DebugPrintf("Run report %u turret %u: type %d heading %.3f elevation %.3f\n", uFrame,
                                                static_cast<u32>(pxTurret->GetGuid()), pxTurret->GetTurretType(),

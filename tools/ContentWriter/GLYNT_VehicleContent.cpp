@@ -154,7 +154,10 @@ void VehicleContent_WriteDriver(Tevra_ChunkWriter& rxWriter, const std::string& 
 // The humvee's animations and the row of the "wheeled_vehicle" table that names them.
 void VehicleContent_WriteHumvee(Tevra_ChunkWriter& rxWriter)
 {
-    const HC::Skin xSkin = VehicleContent_HumveeSkin();
+    HC::Skin xSkin = VehicleContent_HumveeSkin();
+    // What the humvee's body collides with: the whole of it, from the ground under its wheels to its roof and from
+    // its tailgate to its bumper.
+    xSkin.xCollisionBox = Tevra_BoundingBox(-1.1f, 1.1f, -1.95f, 0.0f, -2.4f, 2.55f);
     const std::string xName = xSkin.xName;
     HC::WriteSkin(rxWriter, xSkin);
     HC::WriteSectionBoxes(rxWriter, xName, HC::MakeSectionBoxes(xSkin));

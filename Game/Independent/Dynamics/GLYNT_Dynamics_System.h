@@ -60,6 +60,28 @@ public:
     // left out. The candidate count.
     static u32 GatherVehiclePolygons(const Tevra_Dynamic_Object* pxVehicle, Tevra_Guid uVehicle, s32 iActorBlockID);
 
+    // Before a vehicle puts an actor down: the cache emptied and filled afresh (only what sits on the vehicle when
+    // its own block is left out of collision), with the block of the vehicle uVehicle (the one it is mounted in;
+    // TEVRA_GUID_UNREGISTERED none) added and kept. The candidate count.
+    static u32 GatherVehicleContactPolygons(const Tevra_Dynamic_Object* pxBlock, Tevra_Guid uVehicle,
+                                            s32 iActorBlockID);
+
+    // Whether the actor touches the vehicle: the actor's world box, reaching fExtraHeight further down, against
+    // the vehicle's world box, its turned box when the world box follows the orientation, and its gathered
+    // polygons when its shape is a mesh that writes them. False for a missing block (reported) or a vehicle out
+    // of collision.
+    static bool ActorTouchesVehicle(const Tevra_Dynamic_Object* pxActor, const Tevra_Dynamic_Object* pxVehicle,
+                                    Tevra_Guid uVehicle, f32 fExtraHeight);
+    // While a vehicle overlaps an actor: the place the actor is pushed to this frame (out of the vehicle's nearest
+    // face, at most 10 units a second and 1 a frame, as far as it must to clear the gathered polygons, then
+    // freed of them), and true; false when they do not touch or no direction is found.
+    static bool PushActorOutOfVehicle(Tevra_Vector_3& rxPosition, Tevra_Dynamic_Object* pxActor,
+                                      const Tevra_Dynamic_Object* pxVehicle, f32 fTimeStep);
+    // The same for a body whose box turns with it (a wreck): the turned boxes are pushed apart, no further than
+    // they must.
+    static bool PushBodyFromVehicle(Tevra_Vector_3& rxPosition, const Tevra_Dynamic_Object* pxBody,
+                                    const Tevra_Dynamic_Object* pxVehicle, f32 fTimeStep);
+
     // The box moved by the offset against the polygon ("NULL polygon pointer" when it is missing).
     static bool BoxTouchesPolygon(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xOffset,
                                   const Tevra_CollisionPolygon* pxPolygon);

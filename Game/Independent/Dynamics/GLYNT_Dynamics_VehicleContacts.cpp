@@ -171,6 +171,47 @@ u32 GLYNT_Dynamics_System::GatherVehiclePolygons(const Tevra_Dynamic_Object* pxV
     return s_iNumFilledPolys;
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_Dynamics_System::GatherVehicleContactPolygons
+//   Before a vehicle puts an actor down: a fresh gathering (a vehicle left out of collision gives only what sits on
+//   it), plus the block of the vehicle it is mounted in, when there is one; the cache then holds all of it, so that
+//   the placement that follows does not gather again.
+// ---------------------------------------------------------------------------------------------------------------
+u32 GLYNT_Dynamics_System::GatherVehicleContactPolygons(const Tevra_Dynamic_Object* pxBlock, Tevra_Guid uVehicle,
+                                                        s32 iActorBlockID)
+{
+    if (!TEVRA_VERIFY(pxBlock, "Error null dynamics block"))
+        return 0;
+    ClearCollisionResult();
+    Tevra_Dynamics_System::EmptyCandidates();
+    if (!pxBlock->IsExcluded())
+    {
+        GatherVehiclePolygons(pxBlock, uVehicle, iActorBlockID);
+    }
+    else
+    {
+        Tevra_Guid auVehicles[MAX_VEHICLES_GATHERED];
+        const u32 uVehicles = CollectSeatedVehicles(uVehicle, auVehicles);
+        GatherSeatedActors(auVehicles, uVehicles, iActorBlockID);
+        GatherPlayersInVehicles(auVehicles, uVehicles, iActorBlockID);
+    }
+    if (uVehicle != TEVRA_GUID_UNREGISTERED)
+    {
+        const Tevra_Dynamic_Object* pxParent =
+            s_pxVehicleContactWorld ? s_pxVehicleContactWorld->GetBlock(uVehicle) : nullptr;
+        if (TEVRA_VERIFY(pxParent, "No parent vehicle"))
+        {
+            Tevra_Dynamics_System::GatherCollisionPolygons(pxParent);
+            s_bVehicleCacheFilled = true;
+            s_iNumFilledPolys = Tevra_Dynamics_System::GetCandidateCount();
+            s_uVehicleCacheRefill = Tevra_Dynamics_System::GetCandidateRefills();
+        }
+    }
+    // A vehicle left out of collision with nothing on it gathers nothing: the actor it puts down is then free
+    // wherever he goes. A player leaving a turret can bring this about, so it is no fault to report.
+    return Tevra_Dynamics_System::GetCandidateCount();
+}
+
 bool GLYNT_Dynamics_System::BoxTouchesPolygon(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xOffset,
                                               const Tevra_CollisionPolygon* pxPolygon)
 {

@@ -1,4 +1,5 @@
 #include "Game/Independent/SpecialFX/GLYNT_Fragment_Pieces.h"
+#include "Game/Independent/SpecialFX/GLYNT_ClientEntity_TimedFragment.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Entity/Tevra_ClientEntity_EphemeralShape.h"
@@ -14,10 +15,12 @@ void GLYNT_Fragment_Pieces::CreatePiece(u32 uFragmentShapeID, const Tevra_Vector
         TEVRA_NEW Tevra_ClientEntity_EphemeralDebris(uFragmentShapeID, xPosition, xOrientation, xVelocity);
 }
 
-void GLYNT_Fragment_Pieces::CreateFragmentObject(u32 /*uShapeID*/, u32 uFragmentShapeID,
+void GLYNT_Fragment_Pieces::CreateFragmentObject(u32 uShapeID, u32 uFragmentShapeID,
                                                  const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation)
 {
-    CreatePiece(uFragmentShapeID, xPosition, xOrientation, Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    // The shape's own animation played on its animated skin; the fragment frees itself once it has faded.
+    if (Tevra_Entity_System::IsInitialised())
+        TEVRA_NEW GLYNT_ClientEntity_TimedFragment(uShapeID, uFragmentShapeID, xPosition, xOrientation);
 }
 
 void GLYNT_Fragment_Pieces::BreakShape(const Tevra_ShapeInstance& rxInstance)

@@ -1,8 +1,8 @@
 #pragma once
 // What a breaking object throws off: the engine's fragment system names the pieces of a broken shape and where they
 // start, and the game makes each a piece of debris on this machine alone (Tevra_ClientEntity_EphemeralDebris: it
-// tumbles, falls, bounces off the level, fades and goes by itself). A shape that breaks as a whole leaves one such
-// piece, its fragment shape, dropped where the object stood.
+// tumbles, falls, bounces off the level, fades and goes by itself). A shape that breaks as a whole leaves a timed
+// fragment where the object stood: its animated skin playing its animation, then fading (GLYNT_ClientEntity_TimedFragment).
 //
 // Install() gives the engine these makers, Remove() takes them back; the game's start-up hands BreakShape to the
 // level's static objects.

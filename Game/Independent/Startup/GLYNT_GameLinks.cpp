@@ -20,6 +20,8 @@
 
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
+#include "Game/Independent/Startup/GLYNT_Game_VehicleContactWorld.h"
+#include "Game/Independent/Dynamics/GLYNT_Dynamics_System.h"
 #include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/AIDebug/GLYNT_AIDebug_Manager.h"
@@ -55,6 +57,7 @@
 namespace
 {
 GLYNT_Game_Firing_World s_xFiringWorld;
+GLYNT_Game_VehicleContactWorld s_xVehicleContactWorld;
 
 bool IsPlayerPlaced(Tevra_Guid uPlayer)
 {
@@ -157,6 +160,8 @@ void PlayTriggerMovie(const char* pcMovieName, s32)
 void GLYNT_GameLinks::Install()
 {
     GLYNT_Firing_World::Set(&s_xFiringWorld);
+    // Vehicles that put actors down or drive into them ask who sits and rides on them.
+    GLYNT_Dynamics_System::SetVehicleContactWorld(&s_xVehicleContactWorld);
 
     // A seated player's camera sits in his vehicle's seat.
     GLYNT_ControllerEntity::SeatHooks xSeats;
@@ -277,6 +282,7 @@ void GLYNT_GameLinks::Remove()
     GLYNT_Actor_Hooks::SetHooks(xSquads);
     GLYNT_AI_StrategyWorld::SetWorld(nullptr);
     GLYNT_Firing_World::Set(nullptr);
+    GLYNT_Dynamics_System::SetVehicleContactWorld(nullptr);
     GLYNT_ControllerEntity::SetSeatHooks({});
     GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
     xMaterial.pfnCreateDecal = nullptr;

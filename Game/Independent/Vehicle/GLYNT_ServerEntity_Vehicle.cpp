@@ -7,13 +7,17 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Game/Independent/Dynamics/GLYNT_Dynamics_System.h"
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
@@ -316,8 +320,22 @@ void GLYNT_ServerEntity_Vehicle::PlacePlayerAtDetachPoint(GLYNT_ServerEntity_Act
                                    iSeat);
         return;
     }
+    // The point is moved clear of the vehicle, of what sits on it and of the vehicle it is mounted on; where no
+    // clear place is found the point serves as it is.
+    Tevra_Dynamic_Object* pxPlayerBlock = rxPlayer.GetDynamicsBlock();
+    if (pxPlayerBlock && GetDynamicsBlock())
+    {
+        GLYNT_Dynamics_System::GatherVehicleContactPolygons(GetDynamicsBlock(), GetVehicleAttachedTo(),
+                                                            pxPlayerBlock->GetID());
+        if (!GLYNT_Dynamics_System::FreeActorFromVehicle(xPoint, pxPlayerBlock, GetDynamicsBlock(),
+                                                         GetVehicleAttachedTo()))
+            Tevra_PlatformLogfile::DebugPrintf("Failed to find valid position for player %u leaving vehicle %u\n",
+                                               static_cast<unsigned>(rxPlayer.GetGuid()),
+                                               static_cast<unsigned>(GetGuid()));
+    }
     if (!rxPlayer.PlaceAt(xPoint, fHeading, true, false))
         rxPlayer.PlaceAt(xPoint, fHeading, true, true);
+    GLYNT_Dynamics_System::ClearCollisionResult();
 }
 
 bool GLYNT_ServerEntity_Vehicle::PlaceAtNode(GLYNT_ServerEntity_Actor& rxActor, Tevra_Guid uNode)
@@ -552,6 +570,27 @@ void GLYNT_ServerEntity_Vehicle::PlaceSeatedActors()
     }
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ServerEntity_Vehicle::UpdateCollisionShape
+//   The vehicle's body collides as the predefined box of its type, else as its skin's collision data, else as the
+//   default box.
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_ServerEntity_Vehicle::UpdateCollisionShape()
+{
+    Tevra_Dynamic_Object* pxBlock = GetDynamicsBlock();
+    if (!pxBlock)
+        return;
+    Tevra_Collision_Object* pxShape = nullptr;
+    const Tevra_Hierarchy_Skin* pxSkin =
+        GetBoundingBoxType() < 0 && GetSkinNameHash() ? Tevra_Hierarchy_System::FindSkin(GetSkinNameHash()) : nullptr;
+    if (pxSkin && pxSkin->GetBoundingBox())
+        pxShape = pxSkin->GetBoundingBox();
+    else
+        pxShape = GLYNT_BoundingBox_System::GetBoundingBoxForObject(GetBoundingBoxType(), 0, GetGuid());
+    if (pxShape && pxBlock->GetCollisionObject() != pxShape)
+        pxBlock->SetCollisionObject(pxShape);
+}
+
 void GLYNT_ServerEntity_Vehicle::Update()
 {
     if (!IsActive())
@@ -559,11 +598,33 @@ void GLYNT_ServerEntity_Vehicle::Update()
         GLYNT_ServerEntity_Actor::Update();
         return;
     }
+    UpdateCollisionShape();
+    const Tevra_Vector_3 xOldPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
+    const Tevra_Matrix xOldOrientation = GetOrientation();
+    GLYNT_Dynamics_System::ClearCollisionResult();
     GLYNT_ServerEntity_Actor::Update();
     UpdateMotion();
     // A turret mounted on a carrier is placed by its carrier's own pass.
     if (GetVehicleAttachedTo() == TEVRA_GUID_UNREGISTERED)
         PlaceSeatedActors();
+    if (HasMovedSince(xOldPosition, xOldOrientation))
+    {
+        GLYNT_Dynamics_System::ClearCollisionResult();
+        if (PushesActors())
+        {
+            PushPlayers();
+            PushWrecks();
+        }
+    }
+    else if (Tevra_Timers::GetGameTimeScale() > 0.0f &&
+             Tevra_Timers::GetFrameCount() % STILL_PUSH_FRAMES == GetGuid() % STILL_PUSH_FRAMES)
+    {
+        // A vehicle standing still only pushes away those who walk into it, and only one frame in 30, spread
+        // over the vehicles by GUID.
+        GLYNT_Dynamics_System::ClearCollisionResult();
+        if (PushesActors())
+            PushPlayers();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------

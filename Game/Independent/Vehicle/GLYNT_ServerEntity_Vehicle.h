@@ -31,6 +31,7 @@ public:
     static constexpr u32 SAVE_BYTES = SAVE_WORDS * 4;
     static constexpr s32 VEHICLE_RESISTANCE = 4;
     static constexpr f32 USE_REACH = 7.0f;
+    static constexpr u32 STILL_PUSH_FRAMES = 30;
     static constexpr f32 POSITION_RISE = 1.0f;
     static constexpr u32 ATTACH_DATA_BYTES = 8;
     static constexpr u32 DETACH_DATA_BYTES = 4;
@@ -98,6 +99,18 @@ public:
     // Keeps the seated actors on their markers (and a mounted vehicle on its carrier's seat).
     void PlaceSeatedActors();
 
+    // ---- Pushing and crushing (the vehicle's own update runs them after it has moved) ---------------------------
+    // An actor the vehicle overlaps is put where his body fits outside it (true), or crushed where it fits nowhere.
+    bool PushActor(GLYNT_ServerEntity_Actor& rxActor);
+    // Players standing in the vehicle's way are pushed out of it, or crushed when no place outside takes them.
+    void PushPlayers();
+    // Wrecks of other vehicles that this one overlaps are pushed aside, and push the players in their way in turn.
+    void PushWrecks();
+    // What this vehicle has done so since the level began.
+    u32 GetPlayersPushed() const { return m_uPlayersPushed; }
+    u32 GetActorsCrushed() const { return m_uActorsCrushed; }
+    u32 GetWrecksPushed() const { return m_uWrecksPushed; }
+
     u32 GetVehicleFlags() const { return m_uVehicleFlags; }
     bool IsOccupied() const { return (m_uVehicleFlags & FLAG_OCCUPIED) != 0; }
 
@@ -107,7 +120,13 @@ public:
     static u32 GetSeatMarker(s32 iSeat);
     static u32 GetDetachMarker(s32 iSeat);
 
+protected:
+    // A wreck that another vehicle pushed keeps the place it was pushed to.
+    virtual void KeepPushedPlace() {}
+
 private:
+    void UpdateCollisionShape();
+    bool HasMovedSince(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation) const;
     bool SendSeatMessage(u16 uMessageId, Tevra_Guid uActor, s32 iSeat);
     bool HandleSeatRequest(const Tevra_Message& rxMessage);
     bool CheckSeatCount() const;
@@ -119,4 +138,7 @@ private:
     f32 m_fNoiseTimer = 0.0f;
     u32 m_uVehicleFlags = FLAG_EXIT_ALLOWED | FLAG_ENTRY_ALLOWED;
     bool m_bListed = false;
+    u32 m_uPlayersPushed = 0;
+    u32 m_uActorsCrushed = 0;
+    u32 m_uWrecksPushed = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_Matrix.h"
+#include "Independent/Core/Tevra_OrientedBox.h"
 
 #include <cmath>
 
@@ -55,42 +56,14 @@ bool Tevra_TriggerVolume::TestPoint(const Tevra_Vector_3& xPoint) const
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_TriggerVolume::Intersects(const Tevra_BoundingBox& xBox) const
 {
-    const Tevra_Vector_3 xCentreA = xBox.GetCentre();
     const Tevra_Vector_3 xHalfA((xBox.MaxX - xBox.MinX) * 0.5f, (xBox.MaxY - xBox.MinY) * 0.5f,
                                 (xBox.MaxZ - xBox.MinZ) * 0.5f);
-    const Tevra_Vector_3 xCentreB = m_xBox.GetCentre();
-    const f32 afHalfB[3] = {(m_xBox.MaxX - m_xBox.MinX) * 0.5f, (m_xBox.MaxY - m_xBox.MinY) * 0.5f,
-                            (m_xBox.MaxZ - m_xBox.MinZ) * 0.5f};
-    const f32 afHalfA[3] = {xHalfA.x, xHalfA.y, xHalfA.z};
-
-    const Tevra_Vector_3 axAxesA[3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+    const Tevra_Vector_3 xHalfB((m_xBox.MaxX - m_xBox.MinX) * 0.5f, (m_xBox.MaxY - m_xBox.MinY) * 0.5f,
+                                (m_xBox.MaxZ - m_xBox.MinZ) * 0.5f);
     Tevra_Matrix xRotation;
     m_xRotation.ToMatrix(xRotation);
     Tevra_Vector_3 axAxesB[3];
     for (u32 u = 0; u < 3; ++u)
         axAxesB[u] = Tevra_Vector_3(xRotation.Get(0, u), xRotation.Get(1, u), xRotation.Get(2, u));
-
-    const Tevra_Vector_3 xBetween = xCentreB - xCentreA;
-    auto Separates = [&](const Tevra_Vector_3& xAxis) {
-        f32 fRadii = 0.0f;
-        for (u32 u = 0; u < 3; ++u)
-            fRadii += afHalfA[u] * std::fabs(axAxesA[u].DotProduct(xAxis)) +
-                      afHalfB[u] * std::fabs(axAxesB[u].DotProduct(xAxis));
-        return std::fabs(xBetween.DotProduct(xAxis)) > fRadii;
-    };
-
-    for (u32 u = 0; u < 3; ++u)
-    {
-        if (Separates(axAxesA[u]) || Separates(axAxesB[u]))
-            return false;
-    }
-    for (u32 uA = 0; uA < 3; ++uA)
-    {
-        for (u32 uB = 0; uB < 3; ++uB)
-        {
-            if (Separates(axAxesA[uA].CrossProduct(axAxesB[uB])))
-                return false;
-        }
-    }
-    return true;
+    return Tevra_OrientedBox::Intersects(xHalfA, m_xBox.GetCentre() - xBox.GetCentre(), axAxesB, xHalfB);
 }

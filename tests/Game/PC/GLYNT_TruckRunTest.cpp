@@ -66,3 +66,55 @@ TEST(TruckRun, APlayerMansTheHumveesGunAndRidesTheLoopOverTheHill)
     EXPECT_TRUE(
         PictureCompare::MatchesReference(xRun.Shot("truck_on_hill"), "Game/PC/Pictures/truck_on_hill.png", xTolerance));
 }
+
+TEST(TruckRun, TheHumveePushesACoopPlayerStandingOnItsLoopOutOfItsWay)
+{
+    // The client's player walks north from his start (10, 0, -45) to the road's south straight and stands on its
+    // middle at about (20, 0, -30); once he stands there, the host's player walks to the humvee and mans its gun,
+    // and the humvee drives east along the straight into him and turns north past him.
+    const std::string xClient = "0 wait players 2\n5 key w down\n103 key w up\n108 key d down\n188 key d up\n"
+                                "220 report\n221 wait file done\n222 quit\n";
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=COOP"};
+    NetworkGame xGame("Motorpool",
+                      "0 wait players 2\n0 wait other state 4\n1 wait other moved 12\n2 wait other still\n"
+                      "100 key d down\n165 key d up\n170 key w down\n200 key w up\n205 key e down\n206 key e up\n"
+                      "230 report\n420 report\n421 wait file done\n422 quit\n",
+                      xClient, xOptions);
+    ASSERT_TRUE(xGame.Started());
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 420 vehicle 100201 pushes", xGame.Client(), "done"));
+    xGame.Host().Tell("done");
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xHost = xGame.Host().Program().Output();
+    // He stood in the middle of the road ahead of the parked humvee, the gunner aboard.
+    float afBefore[3] = {}, afAfter[3] = {}, fHealth = 0.0f;
+    const std::size_t uBefore = xHost.find("Run report 230 server 1001: at ");
+    ASSERT_NE(uBefore, std::string::npos) << xHost;
+    ASSERT_EQ(std::sscanf(xHost.c_str() + uBefore, "Run report 230 server 1001: at %f %f %f", &afBefore[0], &afBefore[1],
+                          &afBefore[2]),
+              3);
+    EXPECT_NEAR(afBefore[0], 20.0f, 0.6f);
+    EXPECT_NEAR(afBefore[2], -30.0f, 0.6f);
+    EXPECT_NE(xHost.find("Run report 230 vehicle 100201: class 32774 at 8.00 0.00 -36.00 seats 100211"),
+              std::string::npos)
+        << xHost;
+    // Gone by, the humvee has pushed him out of its way, frame by frame, and crushed no one: he stands beside the
+    // road's edge south of where it passed, unhurt.
+    const std::size_t uAfter = xHost.find("Run report 420 server 1001: at ");
+    ASSERT_NE(uAfter, std::string::npos) << xHost;
+    ASSERT_EQ(std::sscanf(xHost.c_str() + uAfter, "Run report 420 server 1001: at %f %f %f health %f", &afAfter[0],
+                          &afAfter[1], &afAfter[2], &fHealth),
+              4);
+    EXPECT_GT(afAfter[0] - afBefore[0], 1.0f);
+    EXPECT_LT(afAfter[2] - afBefore[2], -1.0f);
+    EXPECT_EQ(fHealth, 100.0f);
+    unsigned uPushes = 0, uCrushed = 99;
+    const std::size_t uLine = xHost.find("Run report 420 vehicle 100201 pushes: ");
+    ASSERT_NE(uLine, std::string::npos) << xHost;
+    ASSERT_EQ(std::sscanf(xHost.c_str() + uLine, "Run report 420 vehicle 100201 pushes: players %u crushed %u", &uPushes,
+                          &uCrushed),
+              2);
+    EXPECT_GE(uPushes, 10u);
+    EXPECT_EQ(uCrushed, 0u);
+    EXPECT_NE(xHost.find("Run report 420 vehicle 100201: class 32774"), std::string::npos) << xHost;
+}

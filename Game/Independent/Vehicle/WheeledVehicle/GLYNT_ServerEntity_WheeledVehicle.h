@@ -101,6 +101,10 @@ public:
     f32 GetMaxHealth() const;
     const GLYNT_Vehicle_Dynamics& GetGroundFit() const { return m_xGroundFit; }
 
+protected:
+    // A pushed wreck stays where it was pushed.
+    void KeepPushedPlace() override { FreezeHere(); }
+
 private:
     void SetType(s32 iType);
     // What the AI movement says: it moves the body, it keeps the vehicle alive, it wants it destroyed.

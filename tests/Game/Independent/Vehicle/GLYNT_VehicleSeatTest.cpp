@@ -7,6 +7,7 @@
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_GunTurretRecords.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
+#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Animation/Tevra_Animation_System.h"
@@ -52,6 +53,19 @@ public:
     {
     }
     s32 GetTeam() const override { return 1; }
+};
+
+// A stand-in human with a body in the dynamics world: the standing human's box.
+class SeatsPushActor : public SeatsTestActor
+{
+public:
+    explicit SeatsPushActor(Tevra_Guid uGuid)
+        : Tevra_Entity_Server(uGuid, GLYNTEntityClass_NPC), SeatsTestActor(uGuid, GLYNTEntityClass_NPC)
+    {
+        if (AllocateDynamicsBlock(TEVRA_DYNAMIC_BLOCK_DYNAMIC))
+            GetDynamicsBlock()->SetCollisionObject(GLYNT_BoundingBox_System::GetBoundingBox(0));
+        SetHealth(100.0f);
+    }
 };
 
 // A two-seat truck whose skin is the turret test skin (seat markers 1 and 2).
@@ -473,4 +487,34 @@ TEST_F(VehicleSeatTest, TheClientTurretsPanTiltAndUseTest)
     pxClient->ClampAim(fElevation, fHeading);
     EXPECT_FLOAT_EQ(fElevation, Tevra_Maths::PI * 0.25f);
     EXPECT_FLOAT_EQ(fHeading, -Tevra_Maths::PI);
+}
+
+TEST_F(VehicleSeatTest, AVehicleDrivingIntoAnActorPutsHimDownClearOfIt)
+{
+    // The truck collides as its skin's box: 2 m wide, 1 m tall, 5 m long.
+    Tevra_Hierarchy_System::FindSkin(Tevra_HashName("turret_mg"))
+        ->SetCollisionBox(Tevra_BoundingBox(-1.0f, 1.0f, -1.0f, 0.0f, -2.5f, 2.5f));
+    SeatsTestTruck* pxTruck = TEVRA_NEW SeatsTestTruck(SEATS_TRUCK);
+    pxTruck->Update();
+    ASSERT_NEAR(pxTruck->GetDynamicsBlock()->GetWorldBox().MaxZ, 2.5f, 1e-4f);
+
+    // 10 cm into its side: put down clear of it, unhurt.
+    SeatsPushActor* pxBeside = TEVRA_NEW SeatsPushActor(SEATS_NPC);
+    pxBeside->SetPosition(Tevra_Vector_3(1.25f, 0.0f, 0.0f));
+    ASSERT_TRUE(pxTruck->PushActor(*pxBeside));
+    const Tevra_BoundingBox& rxFreed = pxBeside->GetDynamicsBlock()->GetWorldBox();
+    EXPECT_GE(rxFreed.MinX, 1.0f);
+    EXPECT_LT(rxFreed.MinX, 1.2f);
+    EXPECT_NEAR(rxFreed.MaxY, 0.0f, 0.11f);
+    EXPECT_EQ(pxBeside->GetHealth(), 100.0f);
+
+    // Caught 60 cm under its side, and taller than it is: no step aside frees him, but the roof 1 m up takes him
+    // (a placement rises up to 2 m), unhurt.
+    SeatsPushActor* pxCaught = TEVRA_NEW SeatsPushActor(SEATS_REMOTE_PLAYER);
+    pxCaught->SetPosition(Tevra_Vector_3(0.75f, 0.0f, 0.0f));
+    EXPECT_TRUE(pxCaught->GetDynamicsBlock() && pxTruck->PushActor(*pxCaught));
+    EXPECT_NEAR(pxCaught->GetDynamicsBlock()->GetWorldBox().MaxY, -1.0f, 0.1f);
+    EXPECT_LT(pxCaught->GetDynamicsBlock()->GetWorldBox().MaxY, -1.0f);
+    EXPECT_EQ(pxCaught->GetHealth(), 100.0f);
+    EXPECT_EQ(pxTruck->GetActorsCrushed(), 0u);
 }
