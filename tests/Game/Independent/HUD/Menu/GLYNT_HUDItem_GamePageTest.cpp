@@ -256,3 +256,18 @@ TEST_F(GamePage, TheVoteNoticeShowsText1046OnlyWhileAVoteRuns)
     EXPECT_TRUE(pxNotice->IsVisible());
     EXPECT_EQ(GamePageText(pxNotice), u"Vote in progress");
 }
+
+TEST_F(GamePage, ATalkerSlotShowsWithoutANetworkAndOnANetworkOnlyWhileSomeoneTalks)
+{
+    auto* pxTalker = TEVRA_NEW GLYNT_HUDItem_VoiceTalker(m_pxRoot.get(), 0, 0);
+    EXPECT_TRUE(pxTalker->IsShown()) << "no network: the page shows its talkers";
+    EXPECT_EQ(pxTalker->GetShownPlayer(), TEVRA_GUID_UNREGISTERED);
+
+    MenuExternalNetwork xNetwork;
+    ASSERT_TRUE(xNetwork.IsStarted());
+    Frame();
+    EXPECT_EQ(GamePageText(pxTalker), u"\uE887");
+    EXPECT_FALSE(pxTalker->IsFocused());
+    EXPECT_GT(pxTalker->GetSilenceTime(), GLYNT_HUDItem_VoiceTalker::SILENCE_START_SECONDS);
+    EXPECT_FALSE(pxTalker->IsShown()) << "long silent";
+}
