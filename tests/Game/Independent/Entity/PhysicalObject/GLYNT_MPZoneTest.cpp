@@ -9,10 +9,12 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ZoneMarkers.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Entity/Tevra_EntityShape.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Light/Tevra_Photon.h"
 
 #include "Support/AssertCapture.h"
@@ -21,6 +23,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace
 {
@@ -558,6 +561,34 @@ TEST_F(MPZoneTest, HillsOfOldRecordsKeepTheIndexTheirOrderGives)
     ASSERT_NE(pxNew, nullptr);
     EXPECT_EQ(pxNew->GetHillIndex(), 3);
     EXPECT_EQ(ServerHill::FindHillByIndex(1)->GetGuid(), 100291u);
+}
+
+TEST_F(MPZoneTest, TheHillsMarkerFillsWithAlphasShareOfThePlayersOnTheHill)
+{
+    GLYNT_MPHillZone_CreateData xData;
+    xData.m_xZone.m_uGameTypeMask = 160;
+    std::vector<u8> xBytes(xData.GetSize());
+    Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
+    xData.Write(xWriter);
+    Tevra_Entity_System::SetPendingClientGuid(100290);
+    GLYNT_ClientEntity_MPHillZone xHill;
+    Deliver(xHill, GLYNT_MSG_CLIENTCREATE, xBytes, 1.0f, GLYNTEntityClass_MPHillZone);
+    GLYNT_HUDItem xRoot(nullptr);
+    auto* pxMarker = TEVRA_NEW GLYNT_HUDItem_HillZoneMarker(&xRoot, 0);
+    pxMarker->SetZone(xHill.GetGuid());
+    s32 iFirst = -1, iSecond = -1;
+    f32 fFill = -1.0f;
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_DM);
+    xHill.UpdateActive();
+    EXPECT_FALSE(pxMarker->GetZoneState(iFirst, iSecond, fFill)) << "a hill out of play";
+
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_TKOTH);
+    xHill.UpdateActive();
+    ASSERT_TRUE(pxMarker->GetZoneState(iFirst, iSecond, fFill));
+    EXPECT_EQ(std::make_tuple(iFirst, iSecond, fFill), std::make_tuple(0, 0, 0.0f)) << "nobody on it";
+    Deliver(xHill, TEVRA_MSG_CLIENTUPDATE, {3, 1}, 2.0f, GLYNTEntityClass_MPHillZone);
+    ASSERT_TRUE(pxMarker->GetZoneState(iFirst, iSecond, fFill));
+    EXPECT_EQ(std::make_tuple(iFirst, iSecond, fFill), std::make_tuple(4, 5, 0.75f));
 }
 
 TEST_F(MPZoneTest, TheHillCreateMessageMustHoldExactlyItsBoxes)
