@@ -205,6 +205,12 @@ TEST_F(GamePage, AnEntityMarkerStandsOnItsPointAndIsLeftOutNearBehindOrFarOffThe
         EXPECT_NEAR(xRect.fX + xRect.fWidth * 0.5f, 512.0f, 1e-2f) << rxCase.pcWhat;
         EXPECT_NEAR(xRect.fY + xRect.fHeight, 384.0f, 1e-2f) << rxCase.pcWhat;
     }
+    // In the top half of a split screen the point ahead stands in the middle of that half.
+    Tevra_Camera::SetViewport(1.0f, 0.5f, 0.0f, 0.0f);
+    GLYNT_HUDRect xSplit{};
+    ASSERT_TRUE(GLYNT_HUDItem_EntityMarker::PlaceOnScreen({0.0f, 0.0f, 20.0f}, 1.0f, xSplit));
+    EXPECT_NEAR(xSplit.fX + xSplit.fWidth * 0.5f, 512.0f, 1e-2f);
+    EXPECT_NEAR(xSplit.fY + xSplit.fHeight, 192.0f, 1e-2f);
     Tevra_Camera::ResetTable();
 }
 
