@@ -11,7 +11,7 @@
 namespace
 {
 // Whether the entity answers a marker for the viewer.
-bool HasMarkerFor(GLYNT_ClientEntity_PhysicalObject& rxEntity, Tevra_Guid uViewer)
+bool Page3DHasMarker(GLYNT_ClientEntity_PhysicalObject& rxEntity, Tevra_Guid uViewer)
 {
     Tevra_Vector_3 xPosition;
     u32 uFirst = 0, uSecond = 0;
@@ -21,12 +21,12 @@ bool HasMarkerFor(GLYNT_ClientEntity_PhysicalObject& rxEntity, Tevra_Guid uViewe
 }
 
 // Collects the GUIDs of the list's entities that answer a marker; false when there were more than fit.
-template <class T> bool CollectMarked(const Tevra_HashedList<T>& rxList, Tevra_Guid uViewer, Tevra_Guid* puGuids, s32& riCount)
+template <class T> bool Page3DCollectMarked(const Tevra_HashedList<T>& rxList, Tevra_Guid uViewer, Tevra_Guid* puGuids, s32& riCount)
 {
     for (typename Tevra_HashedList<T>::Iterator xIt(&rxList, true); !xIt.Done(); xIt.Next())
     {
         T* pxEntity = xIt.GetCurrent();
-        if (!pxEntity || !HasMarkerFor(*pxEntity, uViewer))
+        if (!pxEntity || !Page3DHasMarker(*pxEntity, uViewer))
             continue;
         if (riCount >= GLYNT_HUDItem_3DPage::NUM_MARKERS)
             return false;
@@ -76,8 +76,8 @@ void GLYNT_HUDItem_3DPage::RefreshMarkers()
     const Tevra_Guid uViewer = static_cast<Tevra_Guid>(GetPlayer());
     const bool bAllFit =
         GLYNT_GameContext::GetIsCampaign()
-            ? CollectMarked(GLYNT_ClientEntity_Player::GetList(), uViewer, auGuids, iCount)
-            : CollectMarked(GLYNT_ClientEntity_PhysicalObject::GetList(), uViewer, auGuids, iCount);
+            ? Page3DCollectMarked(GLYNT_ClientEntity_Player::GetList(), uViewer, auGuids, iCount)
+            : Page3DCollectMarked(GLYNT_ClientEntity_PhysicalObject::GetList(), uViewer, auGuids, iCount);
     if (!bAllFit && !s_bTooManyTold)
     {
         s_bTooManyTold = true;

@@ -21,20 +21,20 @@
 
 namespace
 {
-using Layout = GLYNT_HUDLayout::eGameEntry;
+using GamePageLayout = GLYNT_HUDLayout::eGameEntry;
 
-constexpr s32 BAND_LAYER = -1;
-constexpr s32 STATE_SPAWN_PROTECT = 3;
-constexpr s32 STATE_PLAYING = 4;
-constexpr GLYNT_HUDRect GAME_INFO_OPEN = {256.0f, 628.0f, 512.0f, 48.0f};
-constexpr GLYNT_HUDRect GAME_INFO_CLOSED = {511.0f, 628.0f, 2.0f, 48.0f};
+constexpr s32 GAME_PAGE_BAND_LAYER = -1;
+constexpr s32 GAME_PAGE_STATE_SPAWN_PROTECT = 3;
+constexpr s32 GAME_PAGE_STATE_PLAYING = 4;
+constexpr GLYNT_HUDRect GAME_PAGE_INFO_OPEN = {256.0f, 628.0f, 512.0f, 48.0f};
+constexpr GLYNT_HUDRect GAME_PAGE_INFO_CLOSED = {511.0f, 628.0f, 2.0f, 48.0f};
 
-GLYNT_HUDRect GameRect(s32 iEntry, s32 iPlayerCountIndex)
+GLYNT_HUDRect GamePageRect(s32 iEntry, s32 iPlayerCountIndex)
 {
     return GLYNT_HUDLayout::GetForPlayerCount(iEntry, iPlayerCountIndex);
 }
 
-bool IsCompetitiveGame()
+bool GamePageCompetitive()
 {
     return GLYNT_GetCurrentGameRules().m_bMultiplayerRules != 0;
 }
@@ -51,25 +51,25 @@ GLYNT_HUDItem_GamePage::GLYNT_HUDItem_GamePage(GLYNT_HUDItem* pxParent, s32 iCla
     SetPlayer(GLYNT_NetworkRole::IsExternalNetworkActive() ? static_cast<s32>(Tevra_Network::GetClientGuid())
                                                            : SHARED_PLAYER);
     const bool bNetwork = GLYNT_NetworkRole::IsNetworkRunning();
-    if (!IsCompetitiveGame() && bNetwork)
+    if (!GamePageCompetitive() && bNetwork)
         return;
     m_iPlayerCountIndex = std::clamp(iLocalPlayers, 1, 4);
     const s32 k = m_iPlayerCountIndex;
 
     if ((m_pxClock = TEVRA_NEW GLYNT_HUDItem_GameClock(this)))
-        m_pxClock->MoveTo(GameRect(Layout::GAME_CLOCK, k), true);
+        m_pxClock->MoveTo(GamePageRect(GamePageLayout::GAME_CLOCK, k), true);
 
     for (GLYNT_HUDItem_HillZoneMarker*& rpxMarker : m_apxHillMarkers)
         if ((rpxMarker = TEVRA_NEW GLYNT_HUDItem_HillZoneMarker(this, iClass)))
         {
             rpxMarker->SetVisible(false, true);
-            rpxMarker->MoveTo(GameRect(Layout::GAME_HILL_MARKERS, k), true);
+            rpxMarker->MoveTo(GamePageRect(GamePageLayout::GAME_HILL_MARKERS, k), true);
         }
     for (GLYNT_HUDItem_SpawnZoneMarker*& rpxMarker : m_apxSpawnMarkers)
         if ((rpxMarker = TEVRA_NEW GLYNT_HUDItem_SpawnZoneMarker(this, iClass)))
         {
             rpxMarker->SetVisible(false, true);
-            rpxMarker->MoveTo(GameRect(Layout::GAME_SPAWN_MARKERS, k), true);
+            rpxMarker->MoveTo(GamePageRect(GamePageLayout::GAME_SPAWN_MARKERS, k), true);
         }
 
     if (iClass > 0 && bNetwork)
@@ -80,13 +80,13 @@ GLYNT_HUDItem_GamePage::GLYNT_HUDItem_GamePage(GLYNT_HUDItem* pxParent, s32 iCla
             if ((m_apxBands[i] = TEVRA_NEW GLYNT_HUDItem_SimpleTileRect(this)))
             {
                 m_apxBands[i]->SetColour(BAND_COLOUR);
-                m_apxBands[i]->SetLayer(BAND_LAYER);
+                m_apxBands[i]->SetLayer(GAME_PAGE_BAND_LAYER);
                 m_apxBands[i]->MoveTo(axBands[i], true);
                 m_apxBands[i]->SetVisible(true, true);
             }
         if ((m_pxEventFeedCopy = TEVRA_NEW GLYNT_HUDItem_ValueText(this, iClass, COPY_CHARS)))
         {
-            m_pxEventFeedCopy->MoveTo(GameRect(Layout::GAME_EVENT_FEED_COPY, k), true);
+            m_pxEventFeedCopy->MoveTo(GamePageRect(GamePageLayout::GAME_EVENT_FEED_COPY, k), true);
             m_pxEventFeedCopy->SetVisible(true, true);
         }
         return;
@@ -99,13 +99,13 @@ GLYNT_HUDItem_GamePage::GLYNT_HUDItem_GamePage(GLYNT_HUDItem* pxParent, s32 iCla
         }
     if ((m_pxGameInfoCopy = TEVRA_NEW GLYNT_HUDItem_ValueText(this, iClass, COPY_CHARS)))
     {
-        m_pxGameInfoCopy->MoveTo(GameRect(Layout::GAME_INFO_COPY, k), true);
+        m_pxGameInfoCopy->MoveTo(GamePageRect(GamePageLayout::GAME_INFO_COPY, k), true);
         m_pxGameInfoCopy->SetVisible(true, true);
     }
     if ((m_pxVoteNotice = TEVRA_NEW GLYNT_HUDItem_VoteNotice(this)))
     {
         m_pxVoteNotice->SetVisible(false, true);
-        m_pxVoteNotice->MoveTo(GameRect(Layout::GAME_VOTE_NOTICE, k), true);
+        m_pxVoteNotice->MoveTo(GamePageRect(GamePageLayout::GAME_VOTE_NOTICE, k), true);
         m_pxVoteNotice->SetHAlign(-1);
     }
 }
@@ -147,7 +147,7 @@ bool GLYNT_HUDItem_GamePage::Draw()
     {
         const GLYNT_PlayerState_Client* pxState = pxController->GetPlayerState();
         const s32 iState = pxState ? pxState->GetState() : -1;
-        if (iState != STATE_SPAWN_PROTECT && iState != STATE_PLAYING)
+        if (iState != GAME_PAGE_STATE_SPAWN_PROTECT && iState != GAME_PAGE_STATE_PLAYING)
             return false;
     }
     return GLYNT_HUDItem::Draw();
@@ -157,7 +157,7 @@ bool GLYNT_HUDItem_GamePage::IsClockShown() const
 {
     if (!GLYNT_NetworkRole::IsNetworkRunning())
         return true;
-    return IsCompetitiveGame() && GLYNT_GameContext::HasGameStarted() && !GLYNT_GameContext::HasGameEnded();
+    return GamePageCompetitive() && GLYNT_GameContext::HasGameStarted() && !GLYNT_GameContext::HasGameEnded();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -176,8 +176,8 @@ void GLYNT_HUDItem_GamePage::UpdateEventFeedCopy()
     else
         m_pxEventFeedCopy->ClearText();
     m_pxEventFeedCopy->SetVisible(bText, true);
-    const GLYNT_HUDRect xHill = GameRect(Layout::GAME_HILL_MARKERS, m_iPlayerCountIndex);
-    const GLYNT_HUDRect xOwn = GameRect(Layout::GAME_EVENT_FEED_COPY, m_iPlayerCountIndex);
+    const GLYNT_HUDRect xHill = GamePageRect(GamePageLayout::GAME_HILL_MARKERS, m_iPlayerCountIndex);
+    const GLYNT_HUDRect xOwn = GamePageRect(GamePageLayout::GAME_EVENT_FEED_COPY, m_iPlayerCountIndex);
     const f32 fStep = xHill.fWidth + MARKER_GAP;
     const f32 fRight = xHill.fX - static_cast<f32>(m_iHillShown + m_iSpawnShown) * fStep;
     m_pxEventFeedCopy->MoveTo({EVENT_FEED_LEFT, xOwn.fY, fRight - EVENT_FEED_LEFT, xOwn.fHeight}, true);
@@ -194,7 +194,7 @@ void GLYNT_HUDItem_GamePage::UpdateGameInfoCopy()
     const char16_t* pwcText = GLYNT_GameContext::GetMessageBoxText(GAME_INFO_KIND, SHARED_BOX_PLAYER, 0);
     const bool bText = pwcText && pwcText[0];
     m_pxGameInfoCopy->SetVisible(bText, true);
-    m_pxGameInfoCopy->MoveTo(bText ? GAME_INFO_OPEN : GAME_INFO_CLOSED, false);
+    m_pxGameInfoCopy->MoveTo(bText ? GAME_PAGE_INFO_OPEN : GAME_PAGE_INFO_CLOSED, false);
     if (bText)
         m_pxGameInfoCopy->SetLiteralText(pwcText);
     else
@@ -253,9 +253,9 @@ bool GLYNT_HUDItem_GamePage::UpdateSelf()
         if (m_pxClock)
             m_pxClock->SetVisible(IsClockShown(), true);
         m_iHillShown = PlaceZoneMarkers<GLYNT_ClientEntity_MPHillZone>(
-            m_apxHillMarkers, NUM_HILL_MARKERS, GameRect(Layout::GAME_HILL_MARKERS, k), "Too many Hill points.",
+            m_apxHillMarkers, NUM_HILL_MARKERS, GamePageRect(GamePageLayout::GAME_HILL_MARKERS, k), "Too many Hill points.",
             s_bTooManyHills);
-        GLYNT_HUDRect xSpawnPlace = GameRect(Layout::GAME_SPAWN_MARKERS, k);
+        GLYNT_HUDRect xSpawnPlace = GamePageRect(GamePageLayout::GAME_SPAWN_MARKERS, k);
         if (m_iClass > 0)
             xSpawnPlace.fX -= static_cast<f32>(m_iHillShown) * xSpawnPlace.fWidth;
         else if (m_iHillShown > 0)

@@ -13,28 +13,28 @@
 
 namespace
 {
-constexpr s32 ZONE_PART_COLOUR = 3;
-constexpr s32 ZONE_RIM_COLOUR = 3;
+constexpr s32 ZONE_MARKER_PART_COLOUR = 3;
+constexpr s32 ZONE_MARKER_RIM_COLOUR = 3;
 
-GLYNT_HUDRect ZoneInset(const GLYNT_HUDRect& rxRect, f32 fFraction)
+GLYNT_HUDRect ZoneMarkerInset(const GLYNT_HUDRect& rxRect, f32 fFraction)
 {
     const f32 fX = rxRect.fWidth * fFraction;
     const f32 fY = rxRect.fHeight * fFraction;
     return {rxRect.fX + fX, rxRect.fY + fY, rxRect.fWidth - 2.0f * fX, rxRect.fHeight - 2.0f * fY};
 }
 
-u32 ZoneTeamColour(s32 iTeam)
+u32 ZoneMarkerTeamColour(s32 iTeam)
 {
     return GLYNT_Font_System::GetTextTypeColour(iTeam, 1.0f);
 }
 
-GLYNT_ClientEntity_MPHillZone* FindHill(Tevra_Guid uGuid)
+GLYNT_ClientEntity_MPHillZone* ZoneMarkerHill(Tevra_Guid uGuid)
 {
     GLYNT_ClientEntity_MPHillZone* pxHill = GLYNT_ClientEntity_MPHillZone::GetList().FindObject(uGuid, true);
     return pxHill && pxHill->IsActive() ? pxHill : nullptr;
 }
 
-GLYNT_ClientEntity_MPSpawnZone* FindTent(Tevra_Guid uGuid)
+GLYNT_ClientEntity_MPSpawnZone* ZoneMarkerTent(Tevra_Guid uGuid)
 {
     GLYNT_ClientEntity_MPSpawnZone* pxTent = GLYNT_ClientEntity_MPSpawnZone::GetList().FindObject(uGuid, true);
     return pxTent && pxTent->IsActive() ? pxTent : nullptr;
@@ -53,7 +53,7 @@ GLYNT_HUDItem_ZoneMarker::GLYNT_HUDItem_ZoneMarker(GLYNT_HUDItem* pxParent, s32 
     for (s32 i = 0; i < 2; ++i)
     {
         SetPartTile(i, BAR_TILE);
-        SetPartColour(i, GLYNT_Font_System::GetColour(ZONE_PART_COLOUR, 1.0f));
+        SetPartColour(i, GLYNT_Font_System::GetColour(ZONE_MARKER_PART_COLOUR, 1.0f));
     }
     m_pxEmblem = TEVRA_NEW GLYNT_HUDItem_SimpleTileRect(this);
     m_pxRim = TEVRA_NEW GLYNT_HUDItem_SimpleTileRect(this);
@@ -76,8 +76,8 @@ bool GLYNT_HUDItem_ZoneMarker::UpdateSelf()
     f32 fFill = 0.0f;
     if (GetZoneState(iFirst, iSecond, fFill))
     {
-        SetPartColour(0, ZoneTeamColour(iFirst));
-        SetPartColour(1, ZoneTeamColour(iSecond));
+        SetPartColour(0, ZoneMarkerTeamColour(iFirst));
+        SetPartColour(1, ZoneMarkerTeamColour(iSecond));
         SetFill(fFill);
     }
     return false;
@@ -87,12 +87,12 @@ bool GLYNT_HUDItem_ZoneMarker::OnRectChanged()
 {
     const GLYNT_HUDRect xLocal = GetLocalRect();
     if (m_pxEmblem)
-        m_pxEmblem->MoveTo(ZoneInset(xLocal, EMBLEM_INSET), true);
+        m_pxEmblem->MoveTo(ZoneMarkerInset(xLocal, EMBLEM_INSET), true);
     if (m_pxRim)
     {
         m_pxRim->SetTile(RIM_TILE);
-        m_pxRim->SetColour(GLYNT_Font_System::GetColour(ZONE_RIM_COLOUR, 1.0f));
-        m_pxRim->MoveTo(ZoneInset(xLocal, RIM_INSET), true);
+        m_pxRim->SetColour(GLYNT_Font_System::GetColour(ZONE_MARKER_RIM_COLOUR, 1.0f));
+        m_pxRim->MoveTo(ZoneMarkerInset(xLocal, RIM_INSET), true);
     }
     return GLYNT_HUDItem_SplitTileRect::OnRectChanged();
 }
@@ -122,7 +122,7 @@ bool GLYNT_HUDItem_HillZoneMarker::IsShown() const
 
 bool GLYNT_HUDItem_HillZoneMarker::GetZoneState(s32& riFirstTeam, s32& riSecondTeam, f32& rfFill) const
 {
-    const GLYNT_ClientEntity_MPHillZone* pxHill = FindHill(m_uZone);
+    const GLYNT_ClientEntity_MPHillZone* pxHill = ZoneMarkerHill(m_uZone);
     if (!pxHill)
         return false;
     const s32 iTotal = pxHill->GetAlphaCount() + pxHill->GetBetaCount();
@@ -145,7 +145,7 @@ bool GLYNT_HUDItem_HillZoneMarker::GetZoneState(s32& riFirstTeam, s32& riSecondT
 bool GLYNT_HUDItem_HillZoneMarker::UpdateSelf()
 {
     GLYNT_HUDItem_ZoneMarker::UpdateSelf();
-    GLYNT_ClientEntity_MPHillZone* pxHill = FindHill(m_uZone);
+    GLYNT_ClientEntity_MPHillZone* pxHill = ZoneMarkerHill(m_uZone);
     GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(static_cast<Tevra_Guid>(GetPlayer()));
     const bool bOnHill = pxHill && pxPlayer && pxPlayer->GetHealth() > 0.0f && pxHill->IsPointInZone(pxPlayer->GetPosition());
     SetFocused(bOnHill);
@@ -157,7 +157,7 @@ bool GLYNT_HUDItem_HillZoneMarker::UpdateSelf()
     if (m_pxEmblem)
     {
         const s32 iTeam = pxHill ? pxHill->GetControllingTeam() : 0;
-        m_pxEmblem->SetColour(ZoneTeamColour(iTeam != 0 ? iTeam : GLYNT_TEAM_DEATHMATCH));
+        m_pxEmblem->SetColour(ZoneMarkerTeamColour(iTeam != 0 ? iTeam : GLYNT_TEAM_DEATHMATCH));
     }
     return false;
 }
@@ -185,7 +185,7 @@ bool GLYNT_HUDItem_SpawnZoneMarker::IsShown() const
 
 bool GLYNT_HUDItem_SpawnZoneMarker::GetZoneState(s32& riFirstTeam, s32& riSecondTeam, f32& rfFill) const
 {
-    const GLYNT_ClientEntity_MPSpawnZone* pxTent = FindTent(m_uZone);
+    const GLYNT_ClientEntity_MPSpawnZone* pxTent = ZoneMarkerTent(m_uZone);
     if (!pxTent)
         return false;
     riFirstTeam = pxTent->GetOwnerTeam();
@@ -202,11 +202,11 @@ void GLYNT_HUDItem_SpawnZoneMarker::SetEmblem()
 {
     if (!m_pxEmblem)
         return;
-    const GLYNT_ClientEntity_MPSpawnZone* pxTent = FindTent(m_uZone);
+    const GLYNT_ClientEntity_MPSpawnZone* pxTent = ZoneMarkerTent(m_uZone);
     const s32 iIndex = pxTent ? pxTent->GetZoneIndex() : -1;
     m_pxEmblem->SetTile(iIndex >= 0 && iIndex < 4 ? LETTER_TILES[iIndex] : DEFAULT_TILE);
     const s32 iOwner = pxTent ? pxTent->GetOwnerTeam() : 0;
-    m_pxEmblem->SetColour(ZoneTeamColour(iOwner != 0 ? iOwner : GLYNT_TEAM_DEATHMATCH));
+    m_pxEmblem->SetColour(ZoneMarkerTeamColour(iOwner != 0 ? iOwner : GLYNT_TEAM_DEATHMATCH));
 }
 
 bool GLYNT_HUDItem_SpawnZoneMarker::UpdateSelf()
