@@ -264,6 +264,11 @@ const char16_t* Tevra_Multiplayer_Comms_System::GetLine()
     return s_acLine;
 }
 
+bool Tevra_Multiplayer_Comms_System::FilterOpenLine()
+{
+    return IsOpen() && FilterProfanity(s_acLine);
+}
+
 u32 Tevra_Multiplayer_Comms_System::GetCursor()
 {
     return s_uCursor;

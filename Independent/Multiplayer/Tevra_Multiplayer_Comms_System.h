@@ -85,6 +85,8 @@ public:
     // Masks the listed words of a text in place; true when the last word examined was masked. The filter takes
     // up to 255 characters: a longer text is cut to them, with a report.
     static bool FilterProfanity(char16_t* pcText);
+    // The filter over the open input line itself (masks keep the line's length, so the cursor stays put).
+    static bool FilterOpenLine();
     // Loads "text\bndwrds.tvx": the reader of its RUDE chunks adds each word (AddWord). False when the file
     // could not be loaded.
     static bool LoadWordList();

@@ -147,6 +147,17 @@ std::string PagePath(const std::string& xName)
 
 // ---- The tiles ------------------------------------------------------------------------------------------------
 
+// A map pin: a round head over a point at the bottom middle, the head hollow or full.
+void MarkerPin(const Canvas& c, bool bHollow)
+{
+    c.Disc(16.0f, 11.0f, 10.5f, bHollow ? 8.0f : 0.0f, WHITE);
+    for (s32 y = 19; y < 32; ++y)
+    {
+        const s32 iHalf = (31 - y) / 2;
+        c.Fill(16 - iHalf - 1, y, 2 * iHalf + 2, 1, WHITE);
+    }
+}
+
 std::vector<TileArt> HUD2DArt()
 {
     using HS = GLYNT_HUD_PlayerStatus;
@@ -312,6 +323,28 @@ std::vector<TileArt> MenuArt()
         c.Fill(6, 3, 3, 27, WHITE);
         c.Fill(9, 4, 18, 12, WHITE);
     });
+    // The markers a flag bay and a hill show over the world: a pin whose head holds a dark dot, only the rim of the
+    // head while the bay's flag is away.
+    xArt.push_back({"kzv_icon_entity_base.tga", 32, 32, [](const Canvas& c) {
+                        MarkerPin(c, false);
+                        c.Disc(16.0f, 11.0f, 4.0f, 0.0f, 0xFF202020);
+                    }});
+    xArt.push_back({"kzv_icon_entity_base_empty.tga", 32, 32, [](const Canvas& c) { MarkerPin(c, true); }});
+    // The tents A to D, on the map and as their markers over the world: a pin with the tent's block letter, 9 x 11
+    // pixels, in its head.
+    static constexpr s32 LETTER_BARS[4][5][4] = {
+        {{12, 6, 2, 11}, {18, 6, 2, 11}, {12, 6, 8, 2}, {12, 11, 8, 2}, {0, 0, 0, 0}},  // A
+        {{12, 6, 2, 11}, {12, 6, 7, 2}, {12, 11, 7, 2}, {12, 15, 7, 2}, {18, 7, 2, 9}}, // B
+        {{12, 6, 2, 11}, {12, 6, 8, 2}, {12, 15, 8, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}},    // C
+        {{12, 6, 2, 11}, {12, 6, 6, 2}, {12, 15, 6, 2}, {18, 8, 2, 7}, {0, 0, 0, 0}},   // D
+    };
+    for (s32 iLetter = 0; iLetter < 4; ++iLetter)
+        xArt.push_back({std::string(1, static_cast<char>('A' + iLetter)) + "_psp.tga", 32, 32,
+                        [iLetter](const Canvas& c) {
+                            MarkerPin(c, false);
+                            for (const auto& aiBar : LETTER_BARS[iLetter])
+                                c.Fill(aiBar[0], aiBar[1], aiBar[2], aiBar[3], 0xFF202020);
+                        }});
     return xArt;
 }
 
@@ -350,9 +383,8 @@ std::vector<TileArt> MapArt()
     // Every other icon: a small filled square with a dark edge.
     static constexpr u32 OTHERS[] = {0x674B1F1D, 0xF6D81623, 0x90639410, 0xA685EA84, 0xE9744A62, 0x2F8CA068,
                                      0x070AB9D3, 0x3D0822E4, 0xB3F4523D, 0xD1565DEB, 0xF4ADA4F6, 0x183B9C29,
-                                     0x56E266FA, 0xE1A92D96, 0xF6F2E64F, 0x53BF712B, 0x841DA4D6, 0xA9B5E3CF,
-                                     0x3DFA52D0, 0xD23EC1D1, 0x668330D2, 0xAEF55F2C, 0xA9A5C0BA, 0xC0EF9299,
-                                     0x1FF5189B};
+                                     0x56E266FA, 0xE1A92D96, 0xF6F2E64F, 0x53BF712B, 0x841DA4D6, 0xAEF55F2C,
+                                     0xA9A5C0BA, 0xC0EF9299, 0x1FF5189B};
     for (u32 uKey : OTHERS)
         Add("map_icon_", uKey, [](const Canvas& c) {
             c.Fill(8, 8, 16, 16, 0xFF202020);

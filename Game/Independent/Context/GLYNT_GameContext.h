@@ -71,6 +71,8 @@ namespace GLYNT_GameContext
 // ---- The game ----
 // Single player or co-operative.
 bool GetIsCampaign();
+// Voice chat is in use: an external network game of a mode that talks (co-operative, deathmatch, team deathmatch).
+bool GetShouldUseVoiceChat();
 s32 GetGameTypeID();
 // The one core-data object: game type, current mission, rules, the save record.
 GLYNT_Core_Data& GetCoreData();
@@ -123,4 +125,7 @@ void FormatTextWithName(const char16_t* pwcText, const char16_t* pwcName, char16
 bool ShowEventFeedText(const char16_t* pwcText);
 // Places the feed at normalised screen corners (left, top, right, bottom).
 bool PlaceEventFeed(const f32 afCorners[4]);
+// A line of a message box of the kind for the player (line 0 the oldest still shown); null without such a box
+// or line.
+const char16_t* GetMessageBoxText(s32 iKind, u32 uPlayer, s32 iLine);
 } // namespace GLYNT_GameContext

@@ -18,6 +18,11 @@ s32 GLYNT_GameContext::GetGameTypeID()
     return GLYNT_Core::GetGameTypeID();
 }
 
+bool GLYNT_GameContext::GetShouldUseVoiceChat()
+{
+    return GLYNT_Core::GetShouldUseVoiceChat();
+}
+
 GLYNT_Core_Data& GLYNT_GameContext::GetCoreData()
 {
     return GLYNT_Core::GetCoreData();
@@ -125,4 +130,9 @@ bool GLYNT_GameContext::PlaceEventFeed(const f32 afCorners[4])
 {
     return GLYNT_MessageBox_System::Exists() &&
            GLYNT_MessageBox_System::SetBoxRect(GLYNT_MESSAGEBOX_EVENTFEED, TEVRA_GUID_CLIENT, afCorners);
+}
+
+const char16_t* GLYNT_GameContext::GetMessageBoxText(s32 iKind, u32 uPlayer, s32 iLine)
+{
+    return GLYNT_MessageBox_System::Exists() ? GLYNT_MessageBox_System::GetBoxText(iKind, uPlayer, iLine) : nullptr;
 }

@@ -1,5 +1,6 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ChatBoxPage.h"
 
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameTextKinds.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_MenuFooter.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextButton.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDLayout.h"
@@ -32,11 +33,9 @@ GLYNT_HUDItem_ChatBoxPage::GLYNT_HUDItem_ChatBoxPage(GLYNT_HUDItem* pxOwner, s32
     : GLYNT_HUDItem_ModalPage(u"ChatBox", pxOwner, iClass, PAGE_TYPE)
 {
     SetTitle(ChatTitle(TEXT_TITLE_ALL));
-    m_pxInput = TEVRA_NEW GLYNT_HUDItem_BufferedTextBox(this, INPUT_CHARS);
+    m_pxInput = TEVRA_NEW GLYNT_HUDItem_ChatInput(this, iClass, INPUT_CHARS);
     if (m_pxInput)
     {
-        m_pxInput->TakeClassSettings(iClass);
-        m_pxInput->SetHAlign(-1);
         m_pxInput->MoveTo(GLYNT_HUDLayout::Get(GLYNT_HUDLayout::CHAT_INPUT, iClass), true);
     }
     SetFooterHints();
@@ -69,8 +68,6 @@ bool GLYNT_HUDItem_ChatBoxPage::UpdateSelf()
         m_bTeamChat = Comms::GetMode() == Comms::MODE_TEAMTALK;
         SetTitle(ChatTitle(m_bTeamChat ? TEXT_TITLE_TEAM : TEXT_TITLE_ALL));
         const char16_t* pwcLine = Comms::IsOpen() ? Comms::GetLine() : u"";
-        if (m_pxInput)
-            m_pxInput->SetLiteralText(pwcLine);
         const s32 iLength = ChatLength(pwcLine);
         m_fIdleTime = iLength == m_iLastLength ? m_fIdleTime + Tevra_Timers::GetFrameTime() : 0.0f;
         m_iLastLength = iLength;

@@ -7,7 +7,7 @@
 
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ModalPage.h"
 
-class GLYNT_HUDItem_BufferedTextBox;
+class GLYNT_HUDItem_ChatInput;
 
 class GLYNT_HUDItem_ChatBoxPage : public GLYNT_HUDItem_ModalPage
 {
@@ -30,12 +30,12 @@ public:
 
     f32 GetIdleTime() const { return m_fIdleTime; }
     bool IsTeamChat() const { return m_bTeamChat; }
-    const GLYNT_HUDItem_BufferedTextBox* GetInput() const { return m_pxInput; }
+    const GLYNT_HUDItem_ChatInput* GetInput() const { return m_pxInput; }
 
 private:
     void SetFooterHints();
 
-    GLYNT_HUDItem_BufferedTextBox* m_pxInput;
+    GLYNT_HUDItem_ChatInput* m_pxInput;
     f32 m_fIdleTime = 0.0f;
     s32 m_iLastLength = 0;
     bool m_bTeamChat = false;

@@ -1,5 +1,6 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerPauseDesktop.h"
 
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_3DPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_AwardPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_InterruptPages.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NamedPage.h"
@@ -57,6 +58,7 @@ GLYNT_HUDItem_PlayerPauseDesktop::GLYNT_HUDItem_PlayerPauseDesktop(GLYNT_HUDItem
             if (!bFullSet)
                 m_apxReducedPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_NamedPage(PAGE_NAMES[iSlot], this, iClass);
             break;
+        case PAGE_3D: m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_3DPage(this, iClass); break;
         case PAGE_SPAWN_PARAMS:
             m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_DeadPage(this, iClass, true);
             break;

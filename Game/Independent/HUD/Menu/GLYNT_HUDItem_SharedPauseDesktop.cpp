@@ -1,6 +1,7 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_SharedPauseDesktop.h"
 
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ChatBoxPage.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GamePage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_InterruptPages.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NamedPage.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -15,7 +16,7 @@ GLYNT_HUDItem_SharedPauseDesktop::GLYNT_HUDItem_SharedPauseDesktop(GLYNT_HUDItem
     const s32 iClass = GetClassForPlayerCount(iPlayerCount);
     if (bWithPages)
     {
-        m_pxGamePage = TEVRA_NEW GLYNT_HUDItem_NamedPage(u"Game", this, iClass);
+        m_pxGamePage = TEVRA_NEW GLYNT_HUDItem_GamePage(this, iClass, iPlayerCount);
         m_pxPausePage = TEVRA_NEW GLYNT_HUDItem_NamedPage(u"Pause", this, iClass);
         m_pxConnectionPage = TEVRA_NEW GLYNT_HUDItem_ConnectionProblemsPage(this, iClass);
         if (bWithChat)

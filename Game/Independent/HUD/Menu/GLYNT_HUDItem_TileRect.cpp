@@ -213,8 +213,11 @@ bool GLYNT_HUDItem_SplitTileRect::OnRectChanged()
             pxPart->SetCut(0.0f, fFrom, 1.0f, fTo);
         else
             pxPart->SetCut(fFrom, 0.0f, fTo, 1.0f);
+        // The part lays itself out when it is next updated or drawn, from the absolute rectangle the split
+        // rectangle has now: a split rectangle that moved without changing size leaves the part's own rectangle
+        // as it was, so the part's absolute rectangle must be worked out again too.
         pxPart->MoveTo(xLocal, true);
-        pxPart->OnRectChanged();
+        pxPart->MarkDirty();
     }
     return true;
 }

@@ -9,10 +9,13 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GamePage.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ZoneMarkers.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Entity/Tevra_EntityShape.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Light/Tevra_Photon.h"
 
 #include "Support/AssertCapture.h"
@@ -21,6 +24,9 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
+#include <set>
+#include <tuple>
 
 namespace
 {
@@ -558,6 +564,64 @@ TEST_F(MPZoneTest, HillsOfOldRecordsKeepTheIndexTheirOrderGives)
     ASSERT_NE(pxNew, nullptr);
     EXPECT_EQ(pxNew->GetHillIndex(), 3);
     EXPECT_EQ(ServerHill::FindHillByIndex(1)->GetGuid(), 100291u);
+}
+
+TEST_F(MPZoneTest, TheHillsMarkerFillsWithAlphasShareOfThePlayersOnTheHill)
+{
+    GLYNT_MPHillZone_CreateData xData;
+    xData.m_xZone.m_uGameTypeMask = 160;
+    std::vector<u8> xBytes(xData.GetSize());
+    Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
+    xData.Write(xWriter);
+    Tevra_Entity_System::SetPendingClientGuid(100290);
+    GLYNT_ClientEntity_MPHillZone xHill;
+    Deliver(xHill, GLYNT_MSG_CLIENTCREATE, xBytes, 1.0f, GLYNTEntityClass_MPHillZone);
+    GLYNT_HUDItem xRoot(nullptr);
+    auto* pxMarker = TEVRA_NEW GLYNT_HUDItem_HillZoneMarker(&xRoot, 0);
+    pxMarker->SetZone(xHill.GetGuid());
+    s32 iFirst = -1, iSecond = -1;
+    f32 fFill = -1.0f;
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_DM);
+    xHill.UpdateActive();
+    EXPECT_FALSE(pxMarker->GetZoneState(iFirst, iSecond, fFill)) << "a hill out of play";
+
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_TKOTH);
+    xHill.UpdateActive();
+    ASSERT_TRUE(pxMarker->GetZoneState(iFirst, iSecond, fFill));
+    EXPECT_EQ(std::make_tuple(iFirst, iSecond, fFill), std::make_tuple(0, 0, 0.0f)) << "nobody on it";
+    Deliver(xHill, TEVRA_MSG_CLIENTUPDATE, {3, 1}, 2.0f, GLYNTEntityClass_MPHillZone);
+    ASSERT_TRUE(pxMarker->GetZoneState(iFirst, iSecond, fFill));
+    EXPECT_EQ(std::make_tuple(iFirst, iSecond, fFill), std::make_tuple(4, 5, 0.75f));
+}
+
+TEST_F(MPZoneTest, TheGamePageGivesItsTwoHillMarkersToTheFirstTwoHillsInPlay)
+{
+    GLYNT_MPHillZone_CreateData xData;
+    xData.m_xZone.m_uGameTypeMask = 160;
+    std::vector<u8> xBytes(xData.GetSize());
+    Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
+    xData.Write(xWriter);
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_TKOTH);
+    std::vector<std::unique_ptr<GLYNT_ClientEntity_MPHillZone>> xHills;
+    for (Tevra_Guid uGuid : {100290u, 100291u, 100292u})
+    {
+        Tevra_Entity_System::SetPendingClientGuid(uGuid);
+        xHills.push_back(std::make_unique<GLYNT_ClientEntity_MPHillZone>());
+        Deliver(*xHills.back(), GLYNT_MSG_CLIENTCREATE, xBytes, 1.0f, GLYNTEntityClass_MPHillZone);
+        xHills.back()->UpdateActive();
+    }
+    GLYNT_HUDItem xRoot(nullptr);
+    auto* pxPage = TEVRA_NEW GLYNT_HUDItem_GamePage(&xRoot, 0, 1);
+    pxPage->Open();
+    InputRefusalCapture xRefusals;
+    xRoot.Update();
+    std::set<Tevra_Guid> xMarked;
+    for (s32 i = 0; i < GLYNT_HUDItem_GamePage::NUM_HILL_MARKERS; ++i)
+        xMarked.insert(pxPage->GetHillMarker(i)->GetZone());
+    EXPECT_EQ(xMarked.size(), 2u);
+    EXPECT_EQ(xMarked.count(TEVRA_GUID_UNREGISTERED), 0u);
+    // The third hill in play gets no marker; the surplus is told once a run.
+    EXPECT_LE(xRefusals.Count(), 1u);
 }
 
 TEST_F(MPZoneTest, TheHillCreateMessageMustHoldExactlyItsBoxes)

@@ -117,7 +117,7 @@ TEST_F(InterruptPages, AChatLineLeftAloneForTenSecondsIsSentAndEachKeystrokeWait
     Comms::EditLine(u"!", 1);
     ChatFrames(95);
     EXPECT_TRUE(pxPage->IsOpen());
-    EXPECT_EQ(InterruptText(pxPage->GetInput()), u"on my way!");
+    EXPECT_EQ(InterruptText(pxPage->GetInput()), u"on my way!\uEAA1\uEA90\uEAA0"); // the caret at the end
     EXPECT_TRUE(s_xInterruptSent.empty());
     ChatFrames(10);
     EXPECT_FALSE(pxPage->IsOpen());

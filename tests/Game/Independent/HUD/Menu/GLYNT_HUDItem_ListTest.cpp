@@ -3,6 +3,7 @@
 
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_Decorations.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextCell.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextButton.h"
 
 #include "MenuWidgetFixture.h"
 
