@@ -8,7 +8,7 @@ void Tevra_PhysicalObjectUpdate::RegisterFields(Tevra_NetMsg& rxLayout)
 {
     rxLayout.RegisterField(Tevra_FieldType_Quat, 0, 128, 1, Tevra_Threshold_Magnitude, 0.01f);
     rxLayout.RegisterField(Tevra_FieldType_Vector_3, 16, 96, 1, Tevra_Threshold_Magnitude, 0.01f);
-    rxLayout.RegisterCompressedFloatField(Tevra_FieldType_CompressedFloat, 28, 32, 8, 0.0f, 255.0f, 1,
+    rxLayout.RegisterCompressedFloatField(Tevra_FieldType_CompressedFloat, 28, 32, 8, 0.0f, MAX_SENT_HEALTH, 1,
                                           Tevra_Threshold_Magnitude, 1.0f);
     rxLayout.RegisterField(Tevra_FieldType_uint, 32, 32, 1, Tevra_Threshold_AnyChange, 0.0f);
     rxLayout.RegisterField(Tevra_FieldType_uint, 36, 32, 1, Tevra_Threshold_AnyChange, 0.0f);

@@ -27,6 +27,9 @@ struct Tevra_PhysicalObjectUpdate
 {
     static constexpr u32 SIZE = 56;
     static constexpr u32 NUM_FIELDS = 10;
+    // The update carries health in 8 bits over 0..255: a tougher object (the level may give a target a million) is
+    // sent as this.
+    static constexpr f32 MAX_SENT_HEALTH = 255.0f;
 
     Tevra_Quat m_xOrientation;
     Tevra_Vector_3 m_xPosition;

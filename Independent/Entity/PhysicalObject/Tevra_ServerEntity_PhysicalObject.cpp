@@ -1,5 +1,7 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 
+#include <algorithm>
+
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_LOS.h"
@@ -476,7 +478,7 @@ void Tevra_ServerEntity_PhysicalObject::FillCreateData(Tevra_PhysicalObjectUpdat
     if (rxRecord.m_xOrientation.Normalise() == 0.0f)
         rxRecord.m_xOrientation.SetIdentity();
     rxRecord.m_xPosition = GetPosition();
-    rxRecord.m_fHealth = m_fHealth;
+    rxRecord.m_fHealth = std::min(m_fHealth, Tevra_PhysicalObjectUpdate::MAX_SENT_HEALTH);
     rxRecord.m_uShapeOrSkinID = IsAnimated() ? m_xRecord.m_uSkinID : m_xRecord.m_uShapeID;
     rxRecord.m_uAnimID = m_xRecord.m_uAnimID;
     rxRecord.m_iAnimFlags = static_cast<s32>(GetAnimFlags());
