@@ -232,10 +232,10 @@ void PrintVehicles(u32 uFrame)
                                                static_cast<u32>(pxTurret->GetGuid()), pxTurret->GetTurretType(),
                                                pxTurret->GetTurretHeading(), pxTurret->GetTurretElevation());
         if (const GLYNT_ClientEntity_GunTurret* pxShown = GLYNT_ClientEntity_GunTurret::FindEntity(pxVehicle->GetGuid()))
-            Tevra_PlatformLogfile::DebugPrintf("Run report %u turret %u shown: heading %.3f pan %.3f tilt %.3f\n",
-                                               uFrame, static_cast<u32>(pxShown->GetGuid()),
-                                               pxShown->GetTurretHeading(), pxShown->GetPanPosition(),
-                                               pxShown->GetTiltPosition());
+            Tevra_PlatformLogfile::DebugPrintf(
+                "Run report %u turret %u shown: heading %.3f pan %.3f tilt %.3f shots %u state %d\n", uFrame,
+                static_cast<u32>(pxShown->GetGuid()), pxShown->GetTurretHeading(), pxShown->GetPanPosition(),
+                pxShown->GetTiltPosition(), pxShown->GetShotsShown(), pxShown->GetAnimState());
         if (const auto* pxWheeled = dynamic_cast<const GLYNT_ServerEntity_WheeledVehicle*>(pxVehicle))
         {
             // The body's up axis (y points down): (0, -1, 0) on flat ground.

@@ -65,6 +65,8 @@ public:
     virtual bool PushesActors() const { return true; }
     virtual bool PlacesSeatedActorsGently() const { return false; }
     virtual s32 GetBoundingBoxType() const { return -1; }
+    // A player takes a seat (bSeated) or leaves it; a vehicle with a gun of its own hands it to him here.
+    virtual void OnPlayerSeated(GLYNT_ServerEntity_Actor& /*rxPlayer*/, bool /*bSeated*/) {}
 
     // ---- The actor's interface ----------------------------------------------------------------------------------
     u32 CountAttachedActors(s32 iPlayersOnly, s32 iPlayersAndSquadMembersOnly) const override;
@@ -106,6 +108,11 @@ public:
     // The seat marker name hashes ("bloke1".."bloke6") and the detach markers ("detach1".."detach6").
     static u32 GetSeatMarker(s32 iSeat);
     static u32 GetDetachMarker(s32 iSeat);
+
+protected:
+    // A vehicle with a gun of its own (a gun turret, the gun little bird) arms its AI: an AI inventory that is a
+    // copy of the server inventory, and the record the AI fills each frame for it to act on.
+    void ArmForAI();
 
 private:
     bool SendSeatMessage(u16 uMessageId, Tevra_Guid uActor, s32 iSeat);
