@@ -215,6 +215,11 @@ GLYNT_ClientEntity_GunTurret::GetInteraction(const Tevra_Vector_3& xEye, const T
     return bOnTruck ? USE_KIND_ON_TRUCK : USE_KIND;
 }
 
+const Tevra_HashedList<GLYNT_ClientEntity_GunTurret>& GLYNT_ClientEntity_GunTurret::GetList()
+{
+    return s_xClientTurrets.GetList();
+}
+
 bool GLYNT_ClientEntity_GunTurret::UseTarget::IsUsable() const
 {
     return m_rxTurret.GetHealth() > 0.0f && !m_rxTurret.IsDestroyPending();

@@ -41,6 +41,7 @@ public:
 
     static Tevra_Entity_Client* CreateFromMessage(Tevra_Message* pxMessage);
     static GLYNT_ClientEntity_GunTurret* FindEntity(Tevra_Guid uGuid);
+    static const Tevra_HashedList<GLYNT_ClientEntity_GunTurret>& GetList();
 
     bool HandleMessage(Tevra_Message* pxMessage) override;
     s32 GetTeam() override;
