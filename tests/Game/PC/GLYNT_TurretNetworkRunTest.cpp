@@ -34,13 +34,16 @@ TEST(TurretNetworkRun, AClientOnTheRoadGunFiresAndTheHostsTargetTakesTheHits)
     const std::string xClient = "0 wait players 2\n0 wait state 3\n5 key w down\n38 key w up\n40 key a down\n"
                                 "121 key a up\n125 key e down\n126 key e up\n150 move -296 0\n151 move -296 0\n"
                                 "152 move -296 0\n153 move -296 0\n170 report\n180 button left down\n"
-                                "210 button left up\n230 report\n231 quit\n";
+                                "210 button left up\n230 report\n231 wait file done\n232 quit\n";
     NetworkOptions xOptions;
     xOptions.xHost = {"GLYNT_GAME_TYPE=COOP", "GLYNT_START_POSITIONS=0,1"};
-    NetworkGame xGame("Motorpool", "0 wait players 2\n1 report\n30 wait file fired\n31 report\n32 quit\n", xClient,
+    NetworkGame xGame("Motorpool",
+                      "0 wait players 2\n1 report\n30 wait file fired\n31 report\n32 wait players 1\n33 quit\n", xClient,
                       xOptions);
     ASSERT_TRUE(xGame.Started());
+    // The client stays on the gun until the host has reported.
     EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 230 turret 100101 shown", xGame.Host(), "fired"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 31 shots:", xGame.Client(), "done"));
     ASSERT_TRUE(xGame.EndedCleanly());
     const std::string xClientOutput = xGame.Client().Program().Output();
     const std::string xHostOutput = xGame.Host().Program().Output();
