@@ -209,7 +209,7 @@ void PrintArmouries(u32 uFrame)
 }
 
 // The vehicles on the host: each with its place, the GUIDs in its seats (999 empty) and, for a gun turret, its gun's
-// heading and elevation; then each gun turret's client half on this machine, as it shows the gun.
+// heading and elevation; then each vehicle's client half on this machine, as it shows it.
 void PrintVehicles(u32 uFrame)
 {
     std::vector<const GLYNT_ServerEntity_Vehicle*> xVehicles;
@@ -238,11 +238,6 @@ void PrintVehicles(u32 uFrame)
             Tevra_PlatformLogfile::DebugPrintf("Run report %u turret %u: type %d heading %.3f elevation %.3f\n", uFrame,
                                                static_cast<u32>(pxTurret->GetGuid()), pxTurret->GetTurretType(),
                                                pxTurret->GetTurretHeading(), pxTurret->GetTurretElevation());
-        if (const GLYNT_ClientEntity_GunTurret* pxShown = GLYNT_ClientEntity_GunTurret::FindEntity(pxVehicle->GetGuid()))
-            Tevra_PlatformLogfile::DebugPrintf("Run report %u turret %u shown: heading %.3f pan %.3f tilt %.3f\n",
-                                               uFrame, static_cast<u32>(pxShown->GetGuid()),
-                                               pxShown->GetTurretHeading(), pxShown->GetPanPosition(),
-                                               pxShown->GetTiltPosition());
         if (const auto* pxWheeled = dynamic_cast<const GLYNT_ServerEntity_WheeledVehicle*>(pxVehicle))
         {
             // The body's up axis (y points down): (0, -1, 0) on flat ground.
@@ -254,6 +249,19 @@ void PrintVehicles(u32 uFrame)
                 -rxOrientation.Get(1, 1), -rxOrientation.Get(2, 1));
         }
     }
+    // The gun turrets as this machine shows them: the gun's heading, pan and tilt, the rounds it has shown fired and
+    // its animation state.
+    std::vector<const GLYNT_ClientEntity_GunTurret*> xTurrets;
+    for (Tevra_HashedList<GLYNT_ClientEntity_GunTurret>::Iterator xIt(&GLYNT_ClientEntity_GunTurret::GetList(), true);
+         !xIt.Done(); xIt.Next())
+        xTurrets.push_back(xIt.GetCurrent());
+    std::sort(xTurrets.begin(), xTurrets.end(),
+              [](const auto* pxA, const auto* pxB) { return pxA->GetGuid() < pxB->GetGuid(); });
+    for (const GLYNT_ClientEntity_GunTurret* pxShown : xTurrets)
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u turret %u shown: heading %.3f pan %.3f tilt %.3f shots %u state %d\n", uFrame,
+            static_cast<u32>(pxShown->GetGuid()), pxShown->GetTurretHeading(), pxShown->GetPanPosition(),
+            pxShown->GetTiltPosition(), pxShown->GetShotsShown(), pxShown->GetAnimState());
     // The wheeled vehicles as this machine shows them.
     std::vector<GLYNT_ClientEntity_WheeledVehicle*> xShown;
     for (Tevra_HashedList<GLYNT_ClientEntity_WheeledVehicle>::Iterator xIt(&GLYNT_ClientEntity_WheeledVehicle::GetList(),

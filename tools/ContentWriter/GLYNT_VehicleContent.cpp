@@ -279,10 +279,14 @@ void VehicleContent_WritePart(Tevra_ChunkWriter& rxWriter, const std::string& xN
 // "mainrotor", "blurred", "tailrotor", "glass" and "driver". Four seats on the benches outside the cabin
 // ("bloke1".."bloke4", two a side) with their "detach" places 2.5 m out. Its flying animation ("littlebird_rest")
 // dips the nose a little; "littlebird_2nd_fly" sways it gently.
-void VehicleContent_WriteLittleBird(Tevra_ChunkWriter& rxWriter)
+// The little bird's body, shared by the transport (its benches and seats) and the gun little bird (helicopter type
+// 2, skin "heli_scout": no seats, a gun pod on a stub each side whose muzzles are the markers "gun_left_kdhwfra"
+// and "gun_right_mizonoc", the firing points the game knows by their hashes). One bone: the two share the little
+// bird's animations and parts.
+void VehicleContent_WriteLittleBirdBody(Tevra_ChunkWriter& rxWriter, const char* pcName, bool bGun)
 {
     HC::Skin xSkin;
-    xSkin.xName = GLYNT_HELICOPTER_SKIN_NAMES[0];
+    xSkin.xName = pcName;
     xSkin.iCharacterSections = 1;
     xSkin.xBones.resize(1);
     const std::string xName = xSkin.xName;
@@ -297,11 +301,16 @@ void VehicleContent_WriteLittleBird(Tevra_ChunkWriter& rxWriter)
     };
     const f32 afSeatX[4] = {-1.05f, 1.05f, -1.05f, 1.05f};
     const f32 afSeatZ[4] = {0.3f, 0.3f, -0.5f, -0.5f};
-    for (u32 u = 0; u < 4; ++u)
+    for (u32 u = 0; u < 4 && !bGun; ++u)
     {
         xMarkers.push_back(HC::Marker("bloke" + std::to_string(u + 1), 0, Tevra_Vector_3(afSeatX[u], -0.55f, afSeatZ[u])));
         xMarkers.push_back(HC::Marker("detach" + std::to_string(u + 1), 0,
                                       Tevra_Vector_3(afSeatX[u] * 2.5f, 0.0f, afSeatZ[u])));
+    }
+    if (bGun)
+    {
+        xMarkers.push_back(HC::Marker("gun_left_kdhwfra", 0, Tevra_Vector_3(-1.3f, -0.9f, 1.35f)));
+        xMarkers.push_back(HC::Marker("gun_right_mizonoc", 0, Tevra_Vector_3(1.3f, -0.9f, 1.35f)));
     }
     HC::WriteMarkerPoints(rxWriter, xName, xMarkers);
     std::vector<VehicleBox> xBoxes = {
@@ -317,9 +326,22 @@ void VehicleContent_WriteLittleBird(Tevra_ChunkWriter& rxWriter)
         // The skids and their struts; the benches outside.
         {Tevra_Vector_3(-1.0f, -0.08f, -1.4f), Tevra_Vector_3(-0.88f, 0.0f, 1.6f), 0},
         {Tevra_Vector_3(0.88f, -0.08f, -1.4f), Tevra_Vector_3(1.0f, 0.0f, 1.6f), 0},
-        {Tevra_Vector_3(-1.15f, -0.6f, -0.9f), Tevra_Vector_3(-0.75f, -0.55f, 0.7f), 0},
-        {Tevra_Vector_3(0.75f, -0.6f, -0.9f), Tevra_Vector_3(1.15f, -0.55f, 0.7f), 0},
     };
+    if (bGun)
+    {
+        // The stubs and the gun pods under them, their barrels reaching forward.
+        xBoxes.push_back({Tevra_Vector_3(-1.3f, -1.05f, -0.1f), Tevra_Vector_3(1.3f, -0.95f, 0.3f), 0});
+        for (const f32 fX : {-1.3f, 1.3f})
+        {
+            xBoxes.push_back({Tevra_Vector_3(fX - 0.12f, -1.0f, -0.4f), Tevra_Vector_3(fX + 0.12f, -0.78f, 0.8f), 0});
+            xBoxes.push_back({Tevra_Vector_3(fX - 0.03f, -0.93f, 0.8f), Tevra_Vector_3(fX + 0.03f, -0.87f, 1.35f), 0});
+        }
+    }
+    else
+    {
+        xBoxes.push_back({Tevra_Vector_3(-1.15f, -0.6f, -0.9f), Tevra_Vector_3(-0.75f, -0.55f, 0.7f), 0});
+        xBoxes.push_back({Tevra_Vector_3(0.75f, -0.6f, -0.9f), Tevra_Vector_3(1.15f, -0.55f, 0.7f), 0});
+    }
     for (const f32 fX : {-0.94f, 0.94f})
         for (const f32 fZ : {-0.8f, 0.9f})
             xBoxes.push_back(GLYNT_CharacterContent::Around(Tevra_Vector_3(fX, -0.04f, fZ),
@@ -327,6 +349,14 @@ void VehicleContent_WriteLittleBird(Tevra_ChunkWriter& rxWriter)
     Tevra_PCResourceChunks::WritePCResource(
         rxWriter, 1, xName.c_str(),
         Tevra_PCResourceChunks::MakeCharacterData(GLYNT_CharacterContent::MakeBoxes(xName, xBoxes, 0), 2), 2);
+}
+
+void VehicleContent_WriteLittleBird(Tevra_ChunkWriter& rxWriter)
+{
+    VehicleContent_WriteLittleBirdBody(rxWriter, GLYNT_HELICOPTER_SKIN_NAMES[0], false);
+    VehicleContent_WriteLittleBirdBody(rxWriter, GLYNT_HELICOPTER_SKIN_NAMES[2], true);
+    HC::Skin xSkin;
+    xSkin.xBones.resize(1);
 
     const Tevra_Vector_3 xUp(0.0f, 1.0f, 0.0f);
     const Tevra_Vector_3 xAcross(1.0f, 0.0f, 0.0f);

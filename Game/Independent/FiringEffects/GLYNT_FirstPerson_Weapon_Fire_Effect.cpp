@@ -58,7 +58,8 @@ bool GLYNT_FirstPerson_Weapon_Fire_Effect::GetMuzzleTransform(Tevra_Vector_3& rx
     GLYNT_HUD_Weapon* pxWeapon = m_pxController ? m_pxController->GetHUDWeapon() : nullptr;
     if (!pxWeapon)
         return false;
-    if (IsFirstPerson())
+    const GLYNT_Weapon_Fire_Effect_Owner* pxOwner = GetOwner();
+    if (IsFirstPerson() && !(pxOwner && pxOwner->FiresMountedGun()))
         return pxWeapon->GetMuzzle(rxPosition, rxOrientation);
     return GetOwner() && GLYNT_Weapon_Fire_Effect::GetMuzzleTransform(rxPosition, rxOrientation);
 }

@@ -227,6 +227,25 @@ void GLYNT_ServerInventory_System::SetPrimaryWeapon(s32 iWeapon)
         m_eCurrentWeapon = static_cast<GLYNT_Weapon_Type>(iWeapon);
 }
 
+void GLYNT_ServerInventory_System::HoldMountedWeapon(s32 iWeapon, bool bHeld)
+{
+    if (iWeapon != GLYNT_WEAPON_FIFTYCAL && iWeapon != GLYNT_WEAPON_MINIGUN && iWeapon != GLYNT_WEAPON_TWIN_GUN)
+        return;
+    WeaponCount& rxWeapon = m_axWeaponsInventory[iWeapon];
+    if (!bHeld)
+    {
+        rxWeapon = WeaponCount();
+        return;
+    }
+    if (rxWeapon.usNumHeld > 0)
+        return;
+    const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(iWeapon);
+    const u32 uMagazine =
+        pxProperties && pxProperties->m_pxFireProperties ? pxProperties->m_pxFireProperties->m_uMagazineSize : 0;
+    rxWeapon.usNumHeld = 1;
+    rxWeapon.usPrimaryLoadedAmmo = static_cast<u16>(uMagazine > 0xFFFFu ? 0xFFFFu : uMagazine);
+}
+
 bool GLYNT_ServerInventory_System::GetSlotRounds(u32 uSlot, u32& ruRounds) const
 {
     if (uSlot > 1 || !GLYNT_IsRealWeapon(m_eCurrentWeapon))

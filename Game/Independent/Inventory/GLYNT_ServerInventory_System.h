@@ -146,6 +146,9 @@ public:
     bool GiveItems(s32 iItem, u32 uCount) override;
     void SetPrimaryWeapon(s32 iWeapon) override;
     s32 GetPrimaryWeapon() const override { return m_iPrimaryWeapon; }
+    // Only the mounted guns (23, 24, 34): held with a full magazine, or no longer held; nobody is told (the
+    // player's own machine takes the gun as it seats him).
+    void HoldMountedWeapon(s32 iWeapon, bool bHeld) override;
     bool GetSlotRounds(u32 uSlot, u32& ruRounds) const override;
     void SetSlotRounds(u32 uSlot, u32 uRounds) override;
 

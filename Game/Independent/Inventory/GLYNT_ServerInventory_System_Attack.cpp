@@ -213,6 +213,9 @@ bool GLYNT_ServerInventory_System::HandleAttack(Tevra_Message* pxMessage)
     const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(eWeapon);
     if (!pxProperties)
         return Tevra_Network_SenderCheck::Refuse(rxMessage, "No weapon properties");
+    // A mounted gun fires only while its gunner sits at it (the host takes it back as he leaves).
+    if (IsMountedGun(eWeapon) && m_axWeaponsInventory[eWeapon].usNumHeld == 0)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Shots fired from a mounted gun nobody mans - cheating?");
     // 4. Under water.
     f32 fSeaLevel = 0.0f;
     const GLYNT_ServerEntity_Actor* pxFirer = GLYNT_ServerEntity_Actor::FindActor(m_uOwner);

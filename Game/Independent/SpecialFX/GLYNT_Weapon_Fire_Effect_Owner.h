@@ -19,4 +19,6 @@ public:
     virtual bool GetMuzzle(bool bPrimaryFire, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation) const = 0;
     // The owner's effect of that slot; null when it has none.
     virtual GLYNT_Weapon_Fire_Effect* GetWeaponFireEffects(bool bPrimaryFire) = 0;
+    // The owner fires a vehicle's mounted gun: its muzzle is the gun's, even in its own first-person view.
+    virtual bool FiresMountedGun() const { return false; }
 };

@@ -6,6 +6,8 @@
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_ControlData.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_System.h"
@@ -292,8 +294,22 @@ bool GLYNT_ServerEntity_Vehicle::AttachActor(Tevra_Guid uActor, s32 iSeat)
     pxActor->SetVehicleAttachedTo(GetGuid());
     m_auAttachedActors[iSeat] = uActor;
     if (GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uActor))
+    {
         pxPlayer->SetAttachedVehicle(GetGuid());
+        OnPlayerSeated(*pxPlayer, true);
+    }
     return true;
+}
+
+void GLYNT_ServerEntity_Vehicle::ArmForAI()
+{
+    // The actor frees both with delete.
+    const auto pfnCreateAI = GLYNT_Actor_Hooks::Get().pfnCreateAIInventory;
+    if (!GetAIInventory())
+        SetAIInventory(pfnCreateAI ? pfnCreateAI(GetGuid(), nullptr) : nullptr);
+    if (!GetControlRecord())
+        SetControlRecord(new GLYNT_WeaponControlData());
+    CopyServerInventoryToAI();
 }
 
 void GLYNT_ServerEntity_Vehicle::CompleteDetach(GLYNT_ServerEntity_Actor* pxActor, Tevra_Guid uActor, s32 iSeat)
@@ -302,7 +318,10 @@ void GLYNT_ServerEntity_Vehicle::CompleteDetach(GLYNT_ServerEntity_Actor* pxActo
         pxActor->SetVehicleAttachedTo(TEVRA_GUID_UNREGISTERED);
     m_auAttachedActors[iSeat] = TEVRA_GUID_UNREGISTERED;
     if (GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uActor))
+    {
         pxPlayer->SetAttachedVehicle(TEVRA_GUID_UNREGISTERED);
+        OnPlayerSeated(*pxPlayer, false);
+    }
 }
 
 void GLYNT_ServerEntity_Vehicle::PlacePlayerAtDetachPoint(GLYNT_ServerEntity_Actor& rxPlayer, s32 iSeat)

@@ -66,6 +66,8 @@ public:
     virtual bool PushesActors() const { return true; }
     virtual bool PlacesSeatedActorsGently() const { return false; }
     virtual s32 GetBoundingBoxType() const { return -1; }
+    // A player takes a seat (bSeated) or leaves it; a vehicle with a gun of its own hands it to him here.
+    virtual void OnPlayerSeated(GLYNT_ServerEntity_Actor& /*rxPlayer*/, bool /*bSeated*/) {}
 
     // ---- The actor's interface ----------------------------------------------------------------------------------
     u32 CountAttachedActors(s32 iPlayersOnly, s32 iPlayersAndSquadMembersOnly) const override;
@@ -123,6 +125,9 @@ public:
 protected:
     // A wreck that another vehicle pushed keeps the place it was pushed to.
     virtual void KeepPushedPlace() {}
+    // A vehicle with a gun of its own (a gun turret, the gun little bird) arms its AI: an AI inventory that is a
+    // copy of the server inventory, and the record the AI fills each frame for it to act on.
+    void ArmForAI();
 
 private:
     void UpdateCollisionShape();

@@ -4,7 +4,8 @@
 //
 //   truck_on_hill.png  from the gunner's place on the humvee's bed, on the hill's south face at about (-48, 5 m up,
 //                      38), looking west: the gun's shield and barrel before him, the slope rising to the right
-//                      and falling to the left, the horizon tilted with the body; the square's wall beyond.
+//                      and falling to the left, the horizon tilted with the body; the square's wall beyond. His
+//                      readout shows the gun he holds: its heat bar, cold, and no rounds counted.
 
 #include "Support/ScriptRun.h"
 
@@ -51,9 +52,12 @@ TEST(TruckRun, APlayerMansTheHumveesGunAndRidesTheLoopOverTheHill)
         << xOutput;
     // Driving the east straight, the client half rolling its wheels; then tilted on the hill's south face, whose
     // slope rises 8 m over 15 m towards the north.
-    EXPECT_NE(xOutput.find("Run report 400 wheeled 100201 shown: at 30.1 -0.0 -1.2 state 0 primary 1 gear 1 rolling 1"),
-              std::string::npos)
-        << xOutput;
+    // The gear follows the speed this machine sees, which the updates' timing jitters about the 6 m/s it drives at:
+    // a low gear, one or two.
+    const std::size_t uShown = xOutput.find("Run report 400 wheeled 100201 shown: at 30.1 -0.0 -1.2 state 0 primary 1 gear ");
+    ASSERT_NE(uShown, std::string::npos) << xOutput;
+    const std::string xGear = xOutput.substr(xOutput.find(" gear ", uShown), 17);
+    EXPECT_TRUE(xGear == " gear 1 rolling 1" || xGear == " gear 2 rolling 1") << xOutput;
     float afUp[3] = {};
     ASSERT_TRUE(TruckRun_UpAxis(xOutput, 1000, afUp)) << xOutput;
     EXPECT_NEAR(afUp[0], 0.0f, 0.05f);

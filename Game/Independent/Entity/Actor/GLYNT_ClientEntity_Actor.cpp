@@ -66,11 +66,14 @@ void GLYNT_ClientEntity_Actor::CreateFireEffects()
             m_apxFireEffects[uSlot] = TEVRA_NEW GLYNT_Weapon_Fire_Effect(this, uSlot == 0);
 }
 
-bool GLYNT_ClientEntity_Actor::GetMuzzle(bool /*bPrimaryFire*/, Tevra_Vector_3& rxPosition,
+bool GLYNT_ClientEntity_Actor::GetMuzzle(bool bPrimaryFire, Tevra_Vector_3& rxPosition,
                                          Tevra_Matrix& rxOrientation) const
 {
-    // The muzzle query places markers on the body and so is not const on the kinds.
-    return const_cast<GLYNT_ClientEntity_Actor*>(this)->GetMuzzleTransform(rxPosition, rxOrientation);
+    // The muzzle query places markers on the body and so is not const on the kinds. A vehicle's own gun has a
+    // muzzle per fire slot.
+    GLYNT_ClientEntity_Actor* pxSelf = const_cast<GLYNT_ClientEntity_Actor*>(this);
+    return pxSelf->GetWeaponTransform(bPrimaryFire, rxPosition, rxOrientation) ||
+           pxSelf->GetMuzzleTransform(rxPosition, rxOrientation);
 }
 
 GLYNT_Weapon_Fire_Effect* GLYNT_ClientEntity_Actor::GetWeaponFireEffects(bool bPrimaryFire)

@@ -40,6 +40,15 @@ public:
 
     // ---- The actor's own interface ----
     virtual bool GetMuzzleTransform(Tevra_Vector_3& /*rxPosition*/, Tevra_Matrix& /*rxOrientation*/) { return false; }
+    // A vehicle's own gun (a gun turret, a gun helicopter): where the fire slot's muzzle is in the world; false
+    // for a vehicle without one. A human seated at such a gun fires from it.
+    virtual bool GetWeaponTransform(bool /*bPrimaryFire*/, Tevra_Vector_3& /*rxPosition*/,
+                                    Tevra_Matrix& /*rxOrientation*/)
+    {
+        return false;
+    }
+    // Each shot fired from the vehicle's gun (its seated gunner's, or its own).
+    virtual void OnFire(s32 /*iWeaponType*/, bool /*bPrimaryFire*/) {}
     // Where the actor stands this frame (none: where it is), handed to the kind's animation.
     virtual void SetTemplateTransform(const Tevra_Vector_3* pxPosition, const Tevra_Matrix* pxOrientation,
                                       u32 uFlags) = 0;
@@ -52,7 +61,7 @@ public:
     // The firer's notice of its own attack (weapon type, fire slot, time); by default the held weapon shows it.
     virtual void NotifyAttack(s32 iWeaponType, bool /*bPrimaryFire*/, f32 fTime) { SetHeldWeapon(iWeaponType, true, fTime); }
 
-    // ---- GLYNT_Weapon_Fire_Effect_Owner (both fire slots share the one muzzle an actor has) ----
+    // ---- GLYNT_Weapon_Fire_Effect_Owner (a vehicle's gun has a muzzle per fire slot; others share one) ----
     f32 GetHealth() const override { return Tevra_ClientEntity_PhysicalObject::GetHealth(); }
     bool GetMuzzle(bool bPrimaryFire, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation) const override;
     GLYNT_Weapon_Fire_Effect* GetWeaponFireEffects(bool bPrimaryFire) override;

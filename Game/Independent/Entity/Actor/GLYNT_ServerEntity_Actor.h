@@ -101,6 +101,8 @@ public:
     virtual bool GiveWeapon(s32 /*iWeapon*/, u32 /*uRounds*/) { return false; }
     virtual bool GiveItems(s32 /*iItem*/, u32 /*uCount*/) { return false; }
     virtual void SetPrimaryWeapon(s32 /*iWeapon*/) {}
+    // A player seated at a mounted gun holds its weapon while he sits there, and only then.
+    virtual void HoldMountedWeapon(s32 /*iWeapon*/, bool /*bHeld*/) {}
     // The inventory snapshot: written to a buffer (the bytes used, 0 when it has none), read back whole.
     virtual u32 WriteSnapshot(u8* /*pBuffer*/, u32 /*uSize*/) const { return 0; }
     virtual bool ReadSnapshot(const u8* /*pData*/, u32 /*uSize*/) { return false; }

@@ -7,6 +7,7 @@
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Input.h"
 #include "Game/Independent/Rules/GLYNT_InternetPlay.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Status.h"
@@ -434,6 +435,14 @@ GLYNT_ControllerEntity::SeatHooks s_xSeatHooks;
 void GLYNT_ControllerEntity::SetSeatHooks(const SeatHooks& xHooks)
 {
     s_xSeatHooks = xHooks;
+}
+
+void GLYNT_ControllerEntity::TakeTurretWeapon()
+{
+    const s32 iKind = s_xSeatHooks.pfnGetTurretKind ? s_xSeatHooks.pfnGetTurretKind(m_uVehicle) : 0;
+    m_uTurretMount = iKind == 1 ? 2u : 1u;
+    if (m_pxInventory)
+        m_pxInventory->HoldMountedWeapon(iKind == 1 ? GLYNT_WEAPON_MINIGUN : GLYNT_WEAPON_FIFTYCAL);
 }
 
 bool GLYNT_ControllerEntity::GetSeatView(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation,

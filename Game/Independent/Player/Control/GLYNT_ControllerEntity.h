@@ -309,6 +309,10 @@ public:
     s32 GetCameraBlockToIgnore() const override;
 
 protected:
+    // Seated at a gun turret: the player takes its gun (the minigun of kind 1, else the .50 cal) and the weapon
+    // input's turret request names it.
+    void TakeTurretWeapon();
+
     // Sends a game message from the player (From = the player's GUID unless given).
     virtual void SendGameMessage(u16 uMessageId, Tevra_Guid uTo, const u8* pucData, u32 uSize,
                                  Tevra_Guid uFrom = TEVRA_GUID_UNREGISTERED);
@@ -347,6 +351,7 @@ private:
     s32 m_iPlayerHealth;
     s32 m_iSeatKind;
     Tevra_Guid m_uVehicle;
+    u32 m_uTurretMount = 1;
     s32 m_iPendingSquadCommand;
     f32 m_fSquadCommandDelay;
     Tevra_Vector_3 m_xCommandPosition;

@@ -87,6 +87,7 @@ void GLYNT_ControllerEntity::SetAttachedVehicle(Tevra_Guid uVehicle)
     {
         m_iSeatKind = SEAT_GUN_TURRET;
         m_uVehicle = uVehicle;
+        TakeTurretWeapon();
         if (Tevra_Entity_Renderable* pxTurret = GLYNT_Controller_Parts::FindRenderable(uVehicle))
         {
             const Tevra_Euler_3 xAngles = AnglesOf(pxTurret->GetOrientation());

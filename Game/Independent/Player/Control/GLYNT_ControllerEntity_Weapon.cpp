@@ -31,7 +31,7 @@ void GLYNT_ControllerEntity::UpdateWeaponInput()
     if ((m_iSeatKind == SEAT_GUN_TURRET) != bTurretWeapon)
     {
         Weapon xTurret;
-        xTurret.m_uFlags = Weapon::BASE_FLAGS | (1u << Weapon::TURRET_SHIFT);
+        xTurret.m_uFlags = Weapon::BASE_FLAGS | (m_uTurretMount << Weapon::TURRET_SHIFT);
         m_pxInventory->HandleInput(xTurret);
     }
 

@@ -45,6 +45,10 @@ public:
     // are not a snapshot, and then nothing changed.
     virtual bool ReadInventorySnapshot(const u8* /*pucData*/, u32 /*uSize*/) { return false; }
 
+    // Seated at a mounted gun the player takes its weapon (23, 24 or 34), kept in the hidden slot, which the
+    // turret request of the weapon input then selects.
+    virtual void HoldMountedWeapon(s32 /*iWeaponType*/) {}
+
     // Made for the player at each level start by the weapons system; null when it has none.
     using Factory = GLYNT_ControllerInventory* (*)(Tevra_Guid uPlayer);
     static void SetFactory(Factory pfnFactory);

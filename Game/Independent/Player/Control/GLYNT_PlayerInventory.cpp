@@ -89,6 +89,15 @@ s32 GLYNT_PlayerInventory::GetCurrentWeaponClass() const
     return pxProperties ? pxProperties->m_eSlot : -1;
 }
 
+void GLYNT_PlayerInventory::HoldMountedWeapon(s32 iWeaponType)
+{
+    if (iWeaponType != GLYNT_WEAPON_FIFTYCAL && iWeaponType != GLYNT_WEAPON_MINIGUN &&
+        iWeaponType != GLYNT_WEAPON_TWIN_GUN)
+        return;
+    if (!m_xInventory.HoldsWeapon(iWeaponType))
+        m_xInventory.AddWeapon(iWeaponType, -1, false);
+}
+
 u32 GLYNT_PlayerInventory::GetHeldCount(s32 iWeaponType) const
 {
     const GLYNT_Weapon* pxWeapon = GLYNT_IsRealWeapon(iWeaponType) ? m_xInventory.FindWeapon(iWeaponType) : nullptr;

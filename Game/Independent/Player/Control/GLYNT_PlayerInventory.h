@@ -53,6 +53,7 @@ public:
     Tevra_Guid GetOwnerGuid() const override { return m_xInventory.GetOwner(); }
     bool HandleMessage(Tevra_Message* pxMessage) override { return m_xInventory.HandleMessage(pxMessage); }
     bool ReadInventorySnapshot(const u8* pucData, u32 uSize) override;
+    void HoldMountedWeapon(s32 iWeaponType) override;
 
     // ---- GLYNT_Inventory_Owner ----
     void PlayHUDWeaponAnimation(s32 iAnimation, bool bLoop) override;

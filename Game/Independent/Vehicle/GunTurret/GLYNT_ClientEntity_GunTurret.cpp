@@ -7,6 +7,8 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Animation/GLYNT_Attachments.h"
+#include "Game/Independent/Sound/GLYNT_SoundController.h"
 #include "Independent/Animation/Tevra_Animation.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -25,6 +27,9 @@
 namespace
 {
 Tevra_EntityKindList<GLYNT_ClientEntity_GunTurret, 3> s_xClientTurrets;
+// The minigun's barrels: the spin loop while it fires, and the spin-down as they slow.
+constexpr s32 GUNTURRET_SPIN_SOUND = 1033;
+constexpr s32 GUNTURRET_SPIN_DOWN_SOUND = 1034;
 
 // The animation of each state per type: rest and fire are primaries, pan and tilt secondaries.
 constexpr u32 s_aauTurretAnims[3][GLYNT_ClientEntity_GunTurret::NUM_ANIMSTATES] = {
@@ -51,8 +56,17 @@ GLYNT_ClientEntity_GunTurret::GLYNT_ClientEntity_GunTurret()
 
 GLYNT_ClientEntity_GunTurret::~GLYNT_ClientEntity_GunTurret()
 {
+    TEVRA_DELETE(m_pxSpinSound);
     if (m_bListed)
         s_xClientTurrets.Remove(this);
+}
+
+void GLYNT_ClientEntity_GunTurret::Destroy()
+{
+    if (m_pxSpinSound && m_pxSpinSound->HasSound())
+        m_pxSpinSound->DestroySound();
+    m_bSpinPlaying = false;
+    GLYNT_ClientEntity_Vehicle::Destroy();
 }
 
 GLYNT_ClientEntity_GunTurret* GLYNT_ClientEntity_GunTurret::FindEntity(Tevra_Guid uGuid)
@@ -104,6 +118,8 @@ void GLYNT_ClientEntity_GunTurret::SetUpSkin(s32 iType)
     pxAnimation->SetOwnerGuid(GetGuid());
     GLYNT_Vehicle_Assembler::AssembleGunTurret(*pxAnimation, iType);
     SetAnimation(pxAnimation);
+    if (iType == 1 && !m_pxSpinSound)
+        m_pxSpinSound = TEVRA_NEW GLYNT_SoundController(true);
 }
 
 void GLYNT_ClientEntity_GunTurret::ApplyUpdate(const GLYNT_GunTurret_UpdateData& xData, f32 fTime)
@@ -199,6 +215,11 @@ GLYNT_ClientEntity_GunTurret::GetInteraction(const Tevra_Vector_3& xEye, const T
     return bOnTruck ? USE_KIND_ON_TRUCK : USE_KIND;
 }
 
+const Tevra_HashedList<GLYNT_ClientEntity_GunTurret>& GLYNT_ClientEntity_GunTurret::GetList()
+{
+    return s_xClientTurrets.GetList();
+}
+
 bool GLYNT_ClientEntity_GunTurret::UseTarget::IsUsable() const
 {
     return m_rxTurret.GetHealth() > 0.0f && !m_rxTurret.IsDestroyPending();
@@ -212,9 +233,24 @@ bool GLYNT_ClientEntity_GunTurret::UseTarget::GetUseBox(Tevra_BoundingBox& rxBox
     return true;
 }
 
-void GLYNT_ClientEntity_GunTurret::OnFire()
+void GLYNT_ClientEntity_GunTurret::OnFire(s32 /*iWeaponType*/, bool /*bPrimaryFire*/)
 {
+    ++m_uShotsShown;
     m_fFireTimer = m_eTurretType == 1 ? MINIGUN_SPIN_SECONDS : FIRE_SECONDS;
+    if (m_eTurretType != 1 || !m_pxSpinSound || m_bSpinPlaying)
+        return;
+    if (m_pxSpinSound->HasSound())
+        m_pxSpinSound->DestroySound();
+    m_pxSpinSound->PlaySound3D(GUNTURRET_SPIN_SOUND, GetPosition(), true, -1.0f, -1.0f, 0.0f);
+    m_bSpinPlaying = true;
+}
+
+bool GLYNT_ClientEntity_GunTurret::GetWeaponTransform(bool /*bPrimaryFire*/, Tevra_Vector_3& rxPosition,
+                                                      Tevra_Matrix& rxOrientation)
+{
+    // The skin is posed at the carrier's seat when the gun is mounted, so the marker is found the same way.
+    const u32 uMuzzle = GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_MUZZLE);
+    return uMuzzle != 0 && GetMarkerWorld(uMuzzle, rxPosition, rxOrientation);
 }
 
 bool GLYNT_ClientEntity_GunTurret::SetAnimState(s32 iState)
@@ -315,6 +351,15 @@ void GLYNT_ClientEntity_GunTurret::UpdateAnimationState()
     else
     {
         SetAnimState(ANIMSTATE_REST);
+        if (m_pxSpinSound && m_pxSpinSound->HasSound())
+            m_pxSpinSound->SetPosition(GetPosition());
+        if (m_fFireTimer > 0.0f && m_fFireTimer < MINIGUN_SPIN_SECONDS && m_bSpinPlaying && m_pxSpinSound)
+        {
+            // The last shot was two seconds ago: the barrels run down.
+            m_pxSpinSound->DestroySound();
+            m_pxSpinSound->PlaySound3D(GUNTURRET_SPIN_DOWN_SOUND, GetPosition(), false, -1.0f, -1.0f, 0.0f);
+            m_bSpinPlaying = false;
+        }
         if (m_fFireTimer > 0.0f)
         {
             GetAnimation()->SetDuration(m_fFireTimer < MINIGUN_SPIN_SECONDS ? m_fFireTimer * 15.0f + 0.1f : 0.1f, 0);

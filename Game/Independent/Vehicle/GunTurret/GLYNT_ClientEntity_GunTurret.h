@@ -41,6 +41,7 @@ public:
 
     static Tevra_Entity_Client* CreateFromMessage(Tevra_Message* pxMessage);
     static GLYNT_ClientEntity_GunTurret* FindEntity(Tevra_Guid uGuid);
+    static const Tevra_HashedList<GLYNT_ClientEntity_GunTurret>& GetList();
 
     bool HandleMessage(Tevra_Message* pxMessage) override;
     s32 GetTeam() override;
@@ -49,8 +50,13 @@ public:
     void ClampAim(f32& rfElevation, f32& rfHeading) const override;
     void UpdateAnimationState() override;
 
-    // The firing look: a quarter of a second (the minigun spins two seconds).
-    void OnFire();
+    // The firing look of each shot fired from the gun: a quarter of a second (the minigun spins two seconds at
+    // full speed with its spin loop, then slows over two more with the spin-down sound).
+    void OnFire(s32 iWeaponType, bool bPrimaryFire) override;
+    // The muzzle (the skin's game attachment 0) as the gun is posed, in the world; on a carrier through the seat
+    // the gun is mounted in.
+    bool GetWeaponTransform(bool bPrimaryFire, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation) override;
+    void Destroy() override;
     // The animation state by the type's hashes; false (and nothing changed) for a state outside 0..3.
     bool SetAnimState(s32 iState);
 
@@ -68,6 +74,9 @@ public:
     f32 GetPanPosition() const { return m_fPanPosition; }
     f32 GetTiltPosition() const { return m_fTiltPosition; }
     s32 GetAnimState() const { return m_iCurrentState; }
+    // The shots shown fired from the gun, and whether the minigun's spin loop plays.
+    u32 GetShotsShown() const { return m_uShotsShown; }
+    bool IsSpinning() const { return m_bSpinPlaying; }
     const f32* GetLimits() const { return m_afLimits; }
 
 private:
@@ -105,6 +114,9 @@ private:
     f32 m_fFireTimer = 0.0f;
     bool m_bIsFirstAnimationUpdate = true;
     f32 m_afLimits[4] = {};
+    GLYNT_SoundController* m_pxSpinSound = nullptr;
+    bool m_bSpinPlaying = false;
+    u32 m_uShotsShown = 0;
     bool m_bListed = false;
     UseTarget m_xUseTarget{*this};
 };

@@ -151,6 +151,12 @@ void GLYNT_ServerEntity_GunTurret::SetUpInventory()
     }
 }
 
+void GLYNT_ServerEntity_GunTurret::OnPlayerSeated(GLYNT_ServerEntity_Actor& rxPlayer, bool bSeated)
+{
+    if (GLYNT_ActorInventory* pxInventory = rxPlayer.GetServerInventory())
+        pxInventory->HoldMountedWeapon(m_eTurretType == 1 ? WEAPON_MINIGUN : WEAPON_50CAL, bSeated);
+}
+
 s32 GLYNT_ServerEntity_GunTurret::GetTeam() const
 {
     const Tevra_Guid uGunner = GetAttachedActorGuid(0);

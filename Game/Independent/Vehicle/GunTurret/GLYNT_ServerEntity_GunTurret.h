@@ -61,6 +61,8 @@ public:
     bool PlacesSeatedActorsGently() const override;
     s32 GetBoundingBoxType() const override { return BOUNDING_BOX_TYPE; }
     bool HasOwnServerInventory() const override { return true; }
+    // A player gunner fires the turret's gun from his own inventory: he holds it while he sits here.
+    void OnPlayerSeated(GLYNT_ServerEntity_Actor& rxPlayer, bool bSeated) override;
     void GetPosition(Tevra_Vector_3& rxPosition) const override;
     void ApplyDamage(const GLYNT_DamageRecord& rxRecord) override;
     using GLYNT_ServerEntity_Vehicle::ApplyDamage;

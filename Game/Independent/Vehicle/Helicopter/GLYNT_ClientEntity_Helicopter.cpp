@@ -215,6 +215,16 @@ void GLYNT_ClientEntity_Helicopter::SetUpSkin(s32 iType)
     if (Helicopter_HasAnimation(s_apcSecondFlying[iType]))
         pxAnimation->AddSecondaryAnimationByName(s_apcSecondFlying[iType], 1.0f, TevraAnimationFlag_Loop | TevraAnimationFlag_Tween, 0.0f);
     GLYNT_Vehicle_Assembler::AssembleHelicopter(*pxAnimation, iType == 1 ? 1 : 0);
+    // The gun little bird's muzzle flashes: one effect per gun.
+    if (iType == 2)
+        CreateFireEffects();
+}
+
+bool GLYNT_ClientEntity_Helicopter::GetWeaponTransform(bool bPrimaryFire, Tevra_Vector_3& rxPosition,
+                                                       Tevra_Matrix& rxOrientation)
+{
+    return m_eHelicopterType == 2 &&
+           GetMarkerWorld(bPrimaryFire ? GUN_MARKER_PRIMARY : GUN_MARKER_SECONDARY, rxPosition, rxOrientation);
 }
 
 void GLYNT_ClientEntity_Helicopter::SetFlyingAnimation(bool bLoop)

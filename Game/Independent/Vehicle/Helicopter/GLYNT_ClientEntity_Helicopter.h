@@ -37,6 +37,8 @@ public:
     static constexpr s32 MAP_ICON = 2;
     static constexpr f32 AIM_HEADING_LIMIT = 1.9477875f;
     static constexpr f32 USE_BOX_HALF_SIZE = 5.0f;
+    static constexpr u32 GUN_MARKER_PRIMARY = 0x3DB5C454u;
+    static constexpr u32 GUN_MARKER_SECONDARY = 0x7959276Fu;
 
     GLYNT_ClientEntity_Helicopter();
     ~GLYNT_ClientEntity_Helicopter() override;
@@ -60,6 +62,10 @@ public:
     bool KeepsPlayersCrouched() const override { return true; }
     void UpdateAnimationState() override;
     void OnClientValue(u32 uValue) override { SetRopeState(uValue); }
+    // The gun little bird's two firing points: "gun_left_kdhwfra" for the primary fire slot, "gun_right_mizonoc"
+    // for the secondary (their hashes are the model's); false for the other types or a missing marker.
+    bool GetWeaponTransform(bool bPrimaryFire, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation) override;
+    void OnFire(s32 /*iWeaponType*/, bool /*bPrimaryFire*/) override { ++m_uShotsShown; }
     void Update() override;
     void Destroy() override;
 
@@ -81,6 +87,7 @@ public:
     f32 GetRopeStart(s32 iRope) const { return iRope >= 0 && iRope < NUM_ROPES ? m_afRopeStart[iRope] : 0.0f; }
     // The ground distance the last downwash test found (61 for none).
     f32 GetGroundDistance() const { return m_fGroundDistance; }
+    u32 GetShotsShown() const { return m_uShotsShown; }
 
 private:
     class UseTarget : public GLYNT_UseTarget
@@ -124,6 +131,7 @@ private:
     f32 m_fSprayPhase = 0.0f;
     f32 m_fGroundDistance = 61.0f;
     bool m_bMoving = true;
+    u32 m_uShotsShown = 0;
     bool m_bListed = false;
     UseTarget m_xUseTarget{*this};
 };

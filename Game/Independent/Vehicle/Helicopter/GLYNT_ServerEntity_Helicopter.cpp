@@ -171,6 +171,7 @@ void GLYNT_ServerEntity_Helicopter::SetUpInventory()
         pxInventory->GiveWeapon(GUN_WEAPON, GUN_ROUNDS);
         pxInventory->SetPrimaryWeapon(GUN_WEAPON);
     }
+    ArmForAI();
 }
 
 u32 GLYNT_ServerEntity_Helicopter::GetSkinNameHash() const

@@ -485,6 +485,46 @@ TEST_F(ServerInventoryTest, UncountedAttacksComeNoFasterThanTheWeaponFires)
     }
 }
 
+TEST_F(ServerInventoryTest, AMountedGunFiresOnlyWhileItsGunnerSitsAtIt)
+{
+    // Seated at a turret the player holds its gun with a full magazine; only the mounted guns are handed so.
+    m_pxInventory->Reset();
+    m_pxInventory->HoldMountedWeapon(GLYNT_WEAPON_M16, true);
+    EXPECT_EQ(m_pxInventory->GetWeaponEntry(GLYNT_WEAPON_M16).usNumHeld, 0u);
+    m_pxInventory->HoldMountedWeapon(GLYNT_WEAPON_FIFTYCAL, true);
+    m_pxInventory->HoldMountedWeapon(GLYNT_WEAPON_FIFTYCAL, true);
+    EXPECT_EQ(m_pxInventory->GetWeaponEntry(GLYNT_WEAPON_FIFTYCAL).usNumHeld, 1u);
+    EXPECT_EQ(m_pxInventory->GetWeaponEntry(GLYNT_WEAPON_FIFTYCAL).usPrimaryLoadedAmmo,
+              GLYNT_Weapon_Properties::GetProperties(GLYNT_WEAPON_FIFTYCAL)->m_pxFireProperties->m_uMagazineSize);
+    m_pxInventory->SetCurrentWeapon(GLYNT_WEAPON_FIFTYCAL);
+    m_pxInventory->Update(30.0f);
+    f32 fSentTime = 1.0f;
+    auto Fire = [&]() {
+        GLYNT_AttackMessage xAttack;
+        xAttack.m_xWord = AttackWord(GLYNT_WEAPON_FIFTYCAL, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, 1, 25, 1);
+        xAttack.m_axHits[0] = HitOn(VICTIM, FIRER_AT, VICTIM_AT);
+        m_pxTransport->Clear();
+        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), fSentTime += 1.0f);
+        m_pxInventory->Update(1.0f);
+    };
+    m_pxVictim->m_xDamage.clear();
+    {
+        RemoteReportCapture xReports;
+        Fire();
+        EXPECT_EQ(m_pxVictim->m_xDamage.size(), 1u);
+        EXPECT_EQ(Sent(2, GLYNT_MSG_INVENTORY_ATTACK_MESSAGE), 1u);
+        EXPECT_EQ(xReports.Count(), 0u);
+    }
+    // He has left the gun: its shots, still claimed as the current weapon's, are refused with a report.
+    m_pxInventory->HoldMountedWeapon(GLYNT_WEAPON_FIFTYCAL, false);
+    EXPECT_EQ(m_pxInventory->GetWeaponEntry(GLYNT_WEAPON_FIFTYCAL).usNumHeld, 0u);
+    RemoteReportCapture xReports;
+    Fire();
+    EXPECT_EQ(m_pxVictim->m_xDamage.size(), 1u);
+    EXPECT_EQ(Sent(2, GLYNT_MSG_INVENTORY_ATTACK_MESSAGE), 0u);
+    EXPECT_EQ(xReports.Count(), 1u);
+}
+
 TEST_F(ServerInventoryTest, DuringAStallTheHostsShotsSpareRemotePlayers)
 {
     FakeServerActor* pxHost = Add(HOST_PLAYER, 4, GLYNTEntityClass_Player, Tevra_Vector_3(15.0f, -1.0f, 10.0f));

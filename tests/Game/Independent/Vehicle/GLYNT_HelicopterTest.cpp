@@ -3,7 +3,10 @@
 // rotor sound, exit prompt, aim and records.
 
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_SelfRightingMechanism.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_ControlData.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Sound/GLYNT_SoundLoopTransitionHandler.h"
 #include "Game/Independent/Vehicle/Helicopter/GLYNT_ClientEntity_Helicopter.h"
@@ -399,6 +402,44 @@ TEST_F(HelicopterTest, TheClientSpoolsTheRotorWithTheEngineAndShowsTheExitPrompt
     pxHawkClient->SetRopeState(2);
     for (s32 r = 0; r < GLYNT_ClientEntity_Helicopter::NUM_ROPES; ++r)
         EXPECT_EQ(pxHawkClient->GetRopeStart(r), 0.0f);
+}
+
+TEST_F(HelicopterTest, OnlyTheGunLittleBirdIsArmedAndItsAIGetsACopyOfItsGunAndARecordToFill)
+{
+    // The inventories as the game's start-up makes them.
+    const GLYNT_ActorHooks xBefore = GLYNT_Actor_Hooks::Get();
+    GLYNT_ActorHooks xHooks = xBefore;
+    xHooks.pfnCreateServerInventory = [](Tevra_Guid uOwner) -> GLYNT_ActorInventory* {
+        return new GLYNT_ServerInventory_System(uOwner);
+    };
+    xHooks.pfnCreateAIInventory = &GLYNT_AIInventory_System::Create;
+    GLYNT_Actor_Hooks::SetHooks(xHooks);
+    for (s32 iType = 0; iType < 3; ++iType)
+    {
+        SCOPED_TRACE(iType);
+        GLYNT_ServerEntity_Helicopter* pxBird = GLYNT_ServerEntity_Helicopter::CreateAtStartPoint(
+            HELICOPTER_BIRD + static_cast<Tevra_Guid>(iType), TEVRA_GUID_UNREGISTERED, TEVRA_GUID_UNREGISTERED,
+            Tevra_Vector_3(10.0f * static_cast<f32>(iType), -10.0f, 0.0f), 0.0f, iType, false);
+        ASSERT_NE(pxBird, nullptr);
+        if (iType != 2)
+        {
+            EXPECT_EQ(pxBird->GetServerInventory(), nullptr);
+            EXPECT_EQ(pxBird->GetAIInventory(), nullptr);
+            EXPECT_EQ(pxBird->GetControlRecord(), nullptr);
+            continue;
+        }
+        ASSERT_NE(pxBird->GetServerInventory(), nullptr);
+        EXPECT_EQ(pxBird->GetServerInventory()->GetHeldWeaponType(), GLYNT_ServerEntity_Helicopter::GUN_WEAPON);
+        ASSERT_NE(pxBird->GetAIInventory(), nullptr);
+        EXPECT_EQ(pxBird->GetAIInventory()->GetHeldWeaponType(), GLYNT_ServerEntity_Helicopter::GUN_WEAPON);
+        const GLYNT_WeaponControlData* pxRecord = pxBird->GetControlRecord();
+        ASSERT_NE(pxRecord, nullptr);
+        EXPECT_EQ(pxRecord->m_uFlags, 320u);
+        EXPECT_EQ(pxRecord->m_iWeaponRequested, -1);
+        EXPECT_EQ(pxRecord->m_uTarget, TEVRA_GUID_UNREGISTERED);
+        EXPECT_EQ(pxRecord->m_uAimedAt, TEVRA_GUID_UNREGISTERED);
+    }
+    GLYNT_Actor_Hooks::SetHooks(xBefore);
 }
 
 TEST(HelicopterWash, TheWashWeakensWithSpeed)

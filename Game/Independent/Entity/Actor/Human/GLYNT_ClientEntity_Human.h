@@ -109,11 +109,13 @@ public:
     void SetTemplateTransform(const Tevra_Vector_3* pxPosition, const Tevra_Matrix* pxOrientation,
                               u32 uFlags) override;
     s32 GetTeam() override;
+    // Seated at a vehicle's gun, the gun's muzzle; otherwise the held weapon's.
     bool GetMuzzleTransform(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation) override;
+    bool FiresMountedGun() const override;
     // A spent case of the weapon type out of the gun's ejection port, when some camera is within 15 m.
     void EjectShellCase(s32 iWeaponType) override;
     void SetHeldWeapon(s32 iType, bool bFire, f32 fTime) override;
-    // A shot this machine is told the human fired: counted, then shown.
+    // A shot this machine is told the human fired: counted, then shown (by the gun he sits at, when he does).
     void NotifyAttack(s32 iWeaponType, bool bPrimaryFire, f32 fTime) override;
 
     // ---- The human's own interface -------------------------------------------------------------------------

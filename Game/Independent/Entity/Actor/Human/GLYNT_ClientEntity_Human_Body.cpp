@@ -14,6 +14,7 @@
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_Random.h"
+#include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 
 namespace
@@ -236,14 +237,40 @@ void GLYNT_ClientEntity_Human::SetHeldWeapon(s32 iType, bool bFire, f32 fTime)
     m_xHandItem.ShowShot(iType, bFire);
 }
 
+namespace
+{
+// The vehicle the human rides, when it has a gun of its own.
+GLYNT_ClientEntity_Actor* HumanBody_FindMountedGun(Tevra_Guid uVehicle)
+{
+    if (uVehicle == TEVRA_GUID_UNREGISTERED)
+        return nullptr;
+    auto* pxVehicle = dynamic_cast<GLYNT_ClientEntity_Actor*>(Tevra_Entity_Renderable::FindEntity(uVehicle, true));
+    Tevra_Vector_3 xPosition;
+    Tevra_Matrix xOrientation;
+    return pxVehicle && pxVehicle->GetWeaponTransform(true, xPosition, xOrientation) ? pxVehicle : nullptr;
+}
+} // namespace
+
 void GLYNT_ClientEntity_Human::NotifyAttack(s32 iWeaponType, bool bPrimaryFire, f32 fTime)
 {
     ++m_uShotsShown;
+    if (GLYNT_ClientEntity_Actor* pxGun = HumanBody_FindMountedGun(GetVehicleAttachedTo()))
+    {
+        pxGun->OnFire(iWeaponType, bPrimaryFire);
+        return;
+    }
     GLYNT_ClientEntity_Actor::NotifyAttack(iWeaponType, bPrimaryFire, fTime);
+}
+
+bool GLYNT_ClientEntity_Human::FiresMountedGun() const
+{
+    return HumanBody_FindMountedGun(GetVehicleAttachedTo()) != nullptr;
 }
 
 bool GLYNT_ClientEntity_Human::GetMuzzleTransform(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation)
 {
+    if (GLYNT_ClientEntity_Actor* pxGun = HumanBody_FindMountedGun(GetVehicleAttachedTo()))
+        return pxGun->GetWeaponTransform(true, rxPosition, rxOrientation);
     if (!TEVRA_VERIFY(m_pxBody, "No body"))
     {
         rxPosition = GetPosition();

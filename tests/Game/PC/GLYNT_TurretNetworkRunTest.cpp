@@ -1,0 +1,67 @@
+// Motorpool's road gun fired from a second machine: a host and a client over 127.0.0.1 play it co-operatively; the
+// client's player walks up to the gun, mans it, swings it round to the wooden target west of it and fires a burst.
+// The host checks his shots and the target takes them; the host sees the gun fire, its flashes at the gun.
+
+#include "Support/ScriptRun.h"
+
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+
+using namespace ScriptRunSupport;
+
+namespace
+{
+// A number that follows the text in the report line of the frame that begins with the key; -1 when there is none.
+float TurretNetwork_Value(const std::string& xOutput, unsigned uFrame, const std::string& xKey, const std::string& xText)
+{
+    const std::size_t uLine = xOutput.find("Run report " + std::to_string(uFrame) + " " + xKey);
+    if (uLine == std::string::npos)
+        return -1.0f;
+    const std::size_t uAt = xOutput.find(xText, uLine);
+    float fValue = -1.0f;
+    if (uAt == std::string::npos || uAt > xOutput.find('\n', uLine) ||
+        std::sscanf(xOutput.c_str() + uAt + xText.size(), "%f", &fValue) != 1)
+        return -1.0f;
+    return fValue;
+}
+} // namespace
+
+TEST(TurretNetworkRun, AClientOnTheRoadGunFiresAndTheHostsTargetTakesTheHits)
+{
+    // The client's player starts at (10, 0, -45) facing north, the host's at (0, 0, -45): the client walks 4 m north
+    // and then 10 m west, to behind the gun.
+    const std::string xClient = "0 wait players 2\n0 wait state 3\n5 key w down\n38 key w up\n40 key a down\n"
+                                "121 key a up\n125 key e down\n126 key e up\n150 move -296 0\n151 move -296 0\n"
+                                "152 move -296 0\n153 move -296 0\n170 report\n180 button left down\n"
+                                "210 button left up\n230 report\n231 wait file done\n232 quit\n";
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=COOP", "GLYNT_START_POSITIONS=0,1"};
+    NetworkGame xGame("Motorpool",
+                      "0 wait players 2\n1 report\n30 wait file fired\n31 report\n32 wait players 1\n33 quit\n", xClient,
+                      xOptions);
+    ASSERT_TRUE(xGame.Started());
+    // The client stays on the gun until the host has reported.
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 230 turret 100101 shown", xGame.Host(), "fired"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 31 shots:", xGame.Client(), "done"));
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xClientOutput = xGame.Client().Program().Output();
+    const std::string xHostOutput = xGame.Host().Program().Output();
+    const std::string xBoth = "client:\n" + xClientOutput + "\nhost:\n" + xHostOutput;
+    // On the gun, the client's player holds its weapon and his gun shows the burst.
+    EXPECT_EQ(TurretNetwork_Value(xClientOutput, 170, "player:", " weapon "), 23.0f) << xBoth;
+    EXPECT_GE(TurretNetwork_Value(xClientOutput, 230, "turret 100101 shown:", " shots "), 4.0f) << xBoth;
+    // The host has him seated at the gun, turned as he looks; it took his hits on the target, and its own machine
+    // shows the gun firing with its flashes.
+    EXPECT_NE(xHostOutput.find("Run report 31 vehicle 100101: class 32776 at 0.00 0.00 -38.00 seats 1001"),
+              std::string::npos)
+        << xBoth;
+    EXPECT_NEAR(TurretNetwork_Value(xHostOutput, 31, "turret 100101:", " heading "), 6.283f - 1.74f, 0.05f) << xBoth;
+    EXPECT_EQ(TurretNetwork_Value(xHostOutput, 1, "object 100050:", " health "), 1000.0f) << xBoth;
+    const float fHit = TurretNetwork_Value(xHostOutput, 31, "object 100050:", " health ");
+    EXPECT_GE(fHit, 0.0f) << xBoth;
+    EXPECT_LT(fHit, 1000.0f) << xBoth;
+    EXPECT_GE(TurretNetwork_Value(xHostOutput, 31, "turret 100101 shown:", " shots "), 4.0f) << xBoth;
+    EXPECT_GE(TurretNetwork_Value(xHostOutput, 31, "shots:", " flashes "), 4.0f) << xBoth;
+    EXPECT_EQ(xHostOutput.find("cheating"), std::string::npos) << xBoth;
+}
