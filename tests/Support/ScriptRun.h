@@ -113,6 +113,22 @@ struct Report
     }
 };
 
+// The number that follows the text in the report line of the frame that begins with the key (after "Run report
+// <frame> "); -1 when there is none.
+inline float ReportLineValue(const std::string& xOutput, unsigned uFrame, const std::string& xKey,
+                             const std::string& xText)
+{
+    const std::size_t uLine = xOutput.find("Run report " + std::to_string(uFrame) + " " + xKey);
+    if (uLine == std::string::npos)
+        return -1.0f;
+    const std::size_t uAt = xOutput.find(xText, uLine);
+    float fValue = -1.0f;
+    if (uAt == std::string::npos || uAt > xOutput.find('\n', uLine) ||
+        std::sscanf(xOutput.c_str() + uAt + xText.size(), "%f", &fValue) != 1)
+        return -1.0f;
+    return fValue;
+}
+
 inline float DistanceXZ(const float* pfA, const float* pfB)
 {
     return std::hypot(pfA[0] - pfB[0], pfA[2] - pfB[2]);

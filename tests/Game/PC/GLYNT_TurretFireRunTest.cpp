@@ -5,27 +5,9 @@
 #include "Support/ScriptRun.h"
 
 #include <gtest/gtest.h>
-#include <cstdio>
 #include <string>
 
 using namespace ScriptRunSupport;
-
-namespace
-{
-// A number that follows the text in the report line of the frame that begins with the key; -1 when there is none.
-float TurretFire_Value(const std::string& xOutput, unsigned uFrame, const std::string& xKey, const std::string& xText)
-{
-    const std::size_t uLine = xOutput.find("Run report " + std::to_string(uFrame) + " " + xKey);
-    if (uLine == std::string::npos)
-        return -1.0f;
-    const std::size_t uAt = xOutput.find(xText, uLine);
-    float fValue = -1.0f;
-    if (uAt == std::string::npos || uAt > xOutput.find('\n', uLine) ||
-        std::sscanf(xOutput.c_str() + uAt + xText.size(), "%f", &fValue) != 1)
-        return -1.0f;
-    return fValue;
-}
-} // namespace
 
 TEST(TurretFireRun, APlayerOnTheTurretFiresABurstIntoTheTarget)
 {
@@ -42,15 +24,15 @@ TEST(TurretFireRun, APlayerOnTheTurretFiresABurstIntoTheTarget)
     EXPECT_NE(xOutput.find("Run report 90 vehicle 100101: class 32776 at 0.00 0.00 -38.00 seats 1000"),
               std::string::npos)
         << xOutput;
-    EXPECT_NEAR(TurretFire_Value(xOutput, 90, "turret 100101:", " heading "), 6.283f - 1.74f, 0.05f) << xOutput;
-    EXPECT_EQ(TurretFire_Value(xOutput, 90, "turret 100101 shown:", " shots "), 0.0f) << xOutput;
+    EXPECT_NEAR(ReportLineValue(xOutput, 90, "turret 100101:", " heading "), 6.283f - 1.74f, 0.05f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 90, "turret 100101 shown:", " shots "), 0.0f) << xOutput;
     // The player holds the gun's weapon (23) while he sits there.
-    EXPECT_EQ(TurretFire_Value(xOutput, 90, "player:", " weapon "), 23.0f) << xOutput;
-    EXPECT_EQ(TurretFire_Value(xOutput, 90, "object 100050:", " health "), 1000.0f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 90, "player:", " weapon "), 23.0f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 90, "object 100050:", " health "), 1000.0f) << xOutput;
     // The burst of a second: the gun shows its rounds, and the target took their hits through the host's check of
     // the gunner's shots.
-    EXPECT_GE(TurretFire_Value(xOutput, 150, "turret 100101 shown:", " shots "), 4.0f) << xOutput;
-    const float fHit = TurretFire_Value(xOutput, 150, "object 100050:", " health ");
+    EXPECT_GE(ReportLineValue(xOutput, 150, "turret 100101 shown:", " shots "), 4.0f) << xOutput;
+    const float fHit = ReportLineValue(xOutput, 150, "object 100050:", " health ");
     EXPECT_GE(fHit, 0.0f) << xOutput;
     EXPECT_LT(fHit, 1000.0f) << xOutput;
     EXPECT_EQ(xOutput.find("cheating"), std::string::npos) << xOutput;

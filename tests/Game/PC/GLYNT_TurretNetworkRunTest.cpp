@@ -5,27 +5,9 @@
 #include "Support/ScriptRun.h"
 
 #include <gtest/gtest.h>
-#include <cstdio>
 #include <string>
 
 using namespace ScriptRunSupport;
-
-namespace
-{
-// A number that follows the text in the report line of the frame that begins with the key; -1 when there is none.
-float TurretNetwork_Value(const std::string& xOutput, unsigned uFrame, const std::string& xKey, const std::string& xText)
-{
-    const std::size_t uLine = xOutput.find("Run report " + std::to_string(uFrame) + " " + xKey);
-    if (uLine == std::string::npos)
-        return -1.0f;
-    const std::size_t uAt = xOutput.find(xText, uLine);
-    float fValue = -1.0f;
-    if (uAt == std::string::npos || uAt > xOutput.find('\n', uLine) ||
-        std::sscanf(xOutput.c_str() + uAt + xText.size(), "%f", &fValue) != 1)
-        return -1.0f;
-    return fValue;
-}
-} // namespace
 
 TEST(TurretNetworkRun, AClientOnTheRoadGunFiresAndTheHostsTargetTakesTheHits)
 {
@@ -49,19 +31,19 @@ TEST(TurretNetworkRun, AClientOnTheRoadGunFiresAndTheHostsTargetTakesTheHits)
     const std::string xHostOutput = xGame.Host().Program().Output();
     const std::string xBoth = "client:\n" + xClientOutput + "\nhost:\n" + xHostOutput;
     // On the gun, the client's player holds its weapon and his gun shows the burst.
-    EXPECT_EQ(TurretNetwork_Value(xClientOutput, 170, "player:", " weapon "), 23.0f) << xBoth;
-    EXPECT_GE(TurretNetwork_Value(xClientOutput, 230, "turret 100101 shown:", " shots "), 4.0f) << xBoth;
+    EXPECT_EQ(ReportLineValue(xClientOutput, 170, "player:", " weapon "), 23.0f) << xBoth;
+    EXPECT_GE(ReportLineValue(xClientOutput, 230, "turret 100101 shown:", " shots "), 4.0f) << xBoth;
     // The host has him seated at the gun, turned as he looks; it took his hits on the target, and its own machine
     // shows the gun firing with its flashes.
     EXPECT_NE(xHostOutput.find("Run report 31 vehicle 100101: class 32776 at 0.00 0.00 -38.00 seats 1001"),
               std::string::npos)
         << xBoth;
-    EXPECT_NEAR(TurretNetwork_Value(xHostOutput, 31, "turret 100101:", " heading "), 6.283f - 1.74f, 0.05f) << xBoth;
-    EXPECT_EQ(TurretNetwork_Value(xHostOutput, 1, "object 100050:", " health "), 1000.0f) << xBoth;
-    const float fHit = TurretNetwork_Value(xHostOutput, 31, "object 100050:", " health ");
+    EXPECT_NEAR(ReportLineValue(xHostOutput, 31, "turret 100101:", " heading "), 6.283f - 1.74f, 0.05f) << xBoth;
+    EXPECT_EQ(ReportLineValue(xHostOutput, 1, "object 100050:", " health "), 1000.0f) << xBoth;
+    const float fHit = ReportLineValue(xHostOutput, 31, "object 100050:", " health ");
     EXPECT_GE(fHit, 0.0f) << xBoth;
     EXPECT_LT(fHit, 1000.0f) << xBoth;
-    EXPECT_GE(TurretNetwork_Value(xHostOutput, 31, "turret 100101 shown:", " shots "), 4.0f) << xBoth;
-    EXPECT_GE(TurretNetwork_Value(xHostOutput, 31, "shots:", " flashes "), 4.0f) << xBoth;
+    EXPECT_GE(ReportLineValue(xHostOutput, 31, "turret 100101 shown:", " shots "), 4.0f) << xBoth;
+    EXPECT_GE(ReportLineValue(xHostOutput, 31, "shots:", " flashes "), 4.0f) << xBoth;
     EXPECT_EQ(xHostOutput.find("cheating"), std::string::npos) << xBoth;
 }
