@@ -128,12 +128,14 @@ TEST(DepotIntroRun, AClientsSkipEndsTheIntroOnTheHostToo)
 {
     // A co-operative game on two machines, neither skipping as it starts: the host's intro plays from the level's
     // start; the client's skip, once he has joined, goes to the host, which ends it there (and for every machine).
+    // The host looks 120 of its frames (1 s) after the client has sent it: the skip is on its way meanwhile, and the
+    // intro still has more than that to play.
     // The host counts its frames as 1/120 s, so that its 12 s intro outlasts the client's joining however slowly the
     // machine runs.
     NetworkOptions xOptions;
     xOptions.xHost = {"GLYNT_GAME_TYPE=COOP", "GLYNT_FRAME_RATE=120"};
     xOptions.xRun.bSkipIntro = false;
-    NetworkGame xGame("Depot", QUIET_PATROL + "0 wait players 2\n1 report\n2 wait file skipped\n3 report\n4 quit\n",
+    NetworkGame xGame("Depot", QUIET_PATROL + "0 wait players 2\n1 report\n2 wait file skipped\n122 report\n123 quit\n",
                       "0 wait players 2\n1 skip\n2 report\n3 quit\n", xOptions);
     ASSERT_TRUE(xGame.Started());
     EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Input script frame 1: skip", xGame.Host(), "skipped"));
@@ -141,7 +143,7 @@ TEST(DepotIntroRun, AClientsSkipEndsTheIntroOnTheHostToo)
     const std::string xHostOutput = xGame.Host().Program().Output();
     // Still playing on the host when the client came, over once his skip had arrived.
     EXPECT_NE(xHostOutput.find("report 1 cutscene DepotIntro: playing 1 started 1"), std::string::npos) << xHostOutput;
-    EXPECT_NE(xHostOutput.find("report 3 cutscene DepotIntro: playing 0 started 1 time 12.00 camera 0"),
+    EXPECT_NE(xHostOutput.find("report 122 cutscene DepotIntro: playing 0 started 1 time 12.00 camera 0"),
               std::string::npos)
         << xHostOutput;
 }
