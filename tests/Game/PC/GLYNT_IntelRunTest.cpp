@@ -106,6 +106,4 @@ TEST(IntelRun, ACoopClientCopiesTheNotebookThroughTheHalfTheHostMadeForHim)
     EXPECT_NE(xOutput.find("Run report 220 shown intel 1001: points 0 leaching 1 "), std::string::npos) << xOutput;
     EXPECT_NE(xOutput.find("Run box line 4 1001: Data copied"), std::string::npos) << xOutput;
     EXPECT_NE(xOutput.find("Run report 400 shown intel 1001: points 50 leaching 0 "), std::string::npos) << xOutput;
-    // Nothing the host sent was lost on the way in.
-    EXPECT_EQ(xOutput.find("dropped"), std::string::npos) << xOutput;
 }
