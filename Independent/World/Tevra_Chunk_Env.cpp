@@ -125,8 +125,9 @@ bool Tevra_Chunk_Env::ParseModuleList(const Tevra_Chunk_Header& rxHeader, const 
     if (!pxEnvironment)
         return false;
     Tevra_Environment_System::SetCurrentEnvironment(pxEnvironment);
-    pxEnvironment->CreateModules(uCount);
-    // A second list for the same environment must describe the same modules.
+    // A second list for the same environment keeps the modules the first made, and must describe as many.
+    if (!pxEnvironment->HasModules())
+        pxEnvironment->CreateModules(uCount);
     if (!Tevra_InputRefusal::Verify(pxEnvironment->NumberOfModules() == static_cast<s32>(uCount),
                                     "Module count changed.") ||
         !Tevra_Module_System::SetEnvironment(pxEnvironment))

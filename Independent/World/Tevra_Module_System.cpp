@@ -166,7 +166,7 @@ bool Tevra_Module_System::SetEnvironment(Tevra_Environment* pxEnvironment)
         return false;
     const s32 iCount = pxEnvironment->NumberOfModules();
     if (s_bModulesAllocated)
-        return TEVRA_VERIFY(iCount == s_iNumberOfModules, "Module count changed.");
+        return Tevra_InputRefusal::Verify(iCount == s_iNumberOfModules, "Module count changed.");
     if (iCount > 0)
     {
         s_pxModules = TEVRA_NEW_ARRAY(Tevra_Module, static_cast<u32>(iCount));
@@ -273,7 +273,8 @@ bool Tevra_Module_System::AllocateModuleTrees(u32 uNumModules)
 {
     if (s_ppxLBAABBTreeForModule)
     {
-        TEVRA_FAIL("unexpected existing LBAABB tree");
+        // A level file with a second set of module trees: the later replaces the earlier.
+        Tevra_InputRefusal::Report("unexpected existing LBAABB tree");
         FreeModuleTrees();
     }
     if (uNumModules == 0)
