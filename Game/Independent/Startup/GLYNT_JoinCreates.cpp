@@ -73,8 +73,3 @@ void GLYNT_JoinCreates::Reset()
 {
     s_uNumJoinCreatesPending = 0;
 }
-
-u32 GLYNT_JoinCreates::GetNumPending()
-{
-    return s_uNumJoinCreatesPending;
-}

@@ -22,5 +22,4 @@ public:
     // left, is dropped.
     static void Update();
     static void Reset();
-    static u32 GetNumPending();
 };
