@@ -102,8 +102,10 @@ bool Tevra_Network::Start(bool bExternalNetwork, bool bServer, MessageHandler pf
     xState.m_puQueuedFromMachine = TEVRA_NEW_ARRAY(u32, xState.m_uMaxNumberOfMachines);
     for (u32 u = 0; u < xState.m_uMaxNumberOfMachines; ++u)
         xState.m_puQueuedFromMachine[u] = 0;
-    // The pool's messages beyond this machine's reserve, divided among the other machine slots.
-    const u32 uOtherMachines = xState.m_uMaxNumberOfMachines > 1 ? xState.m_uMaxNumberOfMachines - 1 : 1;
+    // The pool's messages beyond this machine's reserve, divided among the other machine slots. A client hears
+    // only its host, which may send it a whole level's objects in a few frames as it joins: it gets all of them.
+    const u32 uOtherMachines =
+        bServer && xState.m_uMaxNumberOfMachines > 1 ? xState.m_uMaxNumberOfMachines - 1 : 1;
     const u32 uShared = TEVRA_NETWORK_MESSAGE_POOL_SIZE - TEVRA_NETWORK_LOCAL_MESSAGE_RESERVE;
     xState.m_uMachineMessageShare = uShared / uOtherMachines > TEVRA_NETWORK_MIN_MACHINE_MESSAGE_SHARE
                                         ? uShared / uOtherMachines

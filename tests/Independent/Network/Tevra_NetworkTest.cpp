@@ -513,6 +513,22 @@ TEST_F(Tevra_NetworkTest, ClientSendsToTheHost)
     }
 }
 
+// A client hears only its host: a frame's worth of the host's messages far beyond one machine's share on a host
+// (a joiner's burst of objects) is all delivered, however many machines the game allows.
+TEST_F(Tevra_NetworkTest, AClientKeepsEveryMessageOfItsHostsBurst)
+{
+    ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, ClientHandler, 1, 32, 32, "127.0.0.1"));
+    Tevra_Network::OnConnectAccepted();
+    FakeReceive(0, TEVRA_MSG_CLIENTGUID, 1, 1005, LittleEndian32({1005}));
+    Tevra_Network::Update();
+    s_xDeliveries.clear();
+    constexpr u32 BURST = 400;
+    for (u32 u = 0; u < BURST; ++u)
+        FakeReceive(0, GAME_MSG, TEVRA_GUID_CLIENT, TEVRA_GUID_SERVER, LittleEndian32({u}));
+    Tevra_Network::Update();
+    EXPECT_EQ(s_xDeliveries.size(), BURST);
+}
+
 // On the host, a message from another machine is routed only when that machine may say it.
 TEST_F(Tevra_NetworkTest, HostBindsEachMessageToTheMachineItCameFrom)
 {
