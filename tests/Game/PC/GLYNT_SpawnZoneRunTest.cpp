@@ -60,7 +60,8 @@ std::vector<int> TentLine(const std::string& xOutput, unsigned uFrame, unsigned 
     return {};
 }
 // The kit page's band from 170 to 250 px of a 640 x 480 shot: the help line, the tent and the side, above the
-// yard's grass, whose sway follows the time the game has run.
+// yard's grass, whose sway follows the time the game has run. The soldier behind the rows stands in a pose of that
+// time too (a few levels apart from run to run); the page's texts stand well over a hundred levels off the yard.
 Picture KitPageBand(const Picture& rxShot)
 {
     constexpr unsigned BAND_TOP = 170;
@@ -211,5 +212,5 @@ TEST(SpawnZoneRun, AClientWhoHoldsTentAChoosesItOnHisKitPageAndComesBackThere)
     EXPECT_NEAR(rxBack.afPlayer[0], -15.0f, 5.0f) << xOutputs;
     EXPECT_NEAR(rxBack.afPlayer[2], 18.5f, 5.0f) << xOutputs;
     EXPECT_TRUE(PictureCompare::MatchesReference(KitPageBand(xGame.Client().Shot("kitpage")),
-                                                 "Game/PC/Pictures/kitpage.png", {8, 0.005}));
+                                                 "Game/PC/Pictures/kitpage.png", {32, 0.005}));
 }
