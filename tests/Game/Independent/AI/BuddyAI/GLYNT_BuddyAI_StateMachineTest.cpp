@@ -10,6 +10,8 @@
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementHelpers.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
 #include "Game/Independent/AI/FreeAI/StateMachine/FreeAIStateMachineTestSupport.h"
+#include "Game/Independent/Inventory/GLYNT_Attack_Data.h"
+#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Player/Client/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -151,6 +153,46 @@ TEST_F(BuddyStatesTest, UnderHoldFireABuddyThatSeesNothingGuardsWithoutFiring)
     Ticks(30);
     EXPECT_FALSE(States().IsHoldingFire());
     EXPECT_GT(FreeAI().GetWeaponManager()->GetFireTime(), 0.0f);
+}
+
+// A standing player who has just fired with the buddy ahead of him (his aim within the near cone): the buddy
+// crouches on that very frame. The same shot with the buddy behind him, or the aim without a shot, leaves it up.
+TEST_F(BuddyStatesTest, ABuddyInFrontOfAFiringPlayerCrouchesAtOnce)
+{
+    struct Case
+    {
+        const char* pcWhat;
+        Tevra_Vector_3 xPlayer; // the player faces +z
+        bool bFires;
+        bool bCrouches;
+    };
+    const Case axCases[] = {
+        {"fires with the buddy 5 m ahead", Tevra_Vector_3(0.0f, 0.0f, -5.0f), true, true},
+        {"fires with the buddy behind", Tevra_Vector_3(0.0f, 0.0f, 5.0f), true, false},
+        {"fires with the buddy well off his aim", Tevra_Vector_3(-3.0f, 0.0f, -3.0f), true, false},
+        {"aims without firing", Tevra_Vector_3(0.0f, 0.0f, -5.0f), false, false},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.pcWhat);
+        Rebuild({});
+        AddLeader(rxCase.xPlayer);
+        m_pxPlayer->SetPosture(0);
+        m_pxNPC->SetPosture(0);
+        Tick();
+        ASSERT_EQ(m_pxNPC->GetPosture(), 0u);
+        if (rxCase.bFires)
+        {
+            GLYNT_ServerInventory_System* pxInventory = m_pxPlayer->GetInventory();
+            ASSERT_NE(pxInventory, nullptr);
+            pxInventory->SetCurrentWeapon(GLYNT_WEAPON_M16);
+            GLYNT_Attack_Hit xMiss;
+            xMiss.m_xPosition = rxCase.xPlayer + Tevra_Vector_3(0.0f, 0.0f, 30.0f);
+            pxInventory->ApplyBullet(xMiss, true);
+        }
+        Tick();
+        EXPECT_EQ(m_pxNPC->GetPosture(), rxCase.bCrouches ? 1u : 0u);
+    }
 }
 
 // Leaning out runs 0.8 s at 1 m/s along the buddy's right (its left for side 1), in cover; then it fires from cover

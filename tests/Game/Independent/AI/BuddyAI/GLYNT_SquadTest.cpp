@@ -5,12 +5,17 @@
 #include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Message_VoiceCommand.h"
 #include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad.h"
 #include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad_Registry.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Client/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Support/CoreDataGuard.h"
 #include "Support/InputRefusalCapture.h"
+#include "Support/RemoteReportCapture.h"
+#include "Support/AssertCapture.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_Network_State.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Game/Independent/AI/FreeAI/Movement/FreeAITestSupport.h"
 
@@ -263,6 +268,71 @@ TEST_F(SquadTest, RefusalsComeInTheirOrder)
     EXPECT_EQ(Squad().GetCurrentOrder().m_eCommandType, GLYNT_BUDDYAI_STATE_GOTO_POSITION);
     EXPECT_TRUE(Near(Squad().GetTargetPosition(0), {9.0f, 0.0f, 9.0f}) ||
                 Near(Squad().GetTargetPosition(1), {9.0f, 0.0f, 9.0f}));
+}
+
+// An order from the player's machine that is the wrong size, names a command the squad does not take, or a
+// point that is not a finite point of the world is refused with the rate-limited report before anything is read
+// into the squad: a squad with buddies keeps its order and its slots. A good order in the same form is taken.
+TEST_F(SquadTest, AMalformedOrderFromThePlayersMachineChangesNothing)
+{
+    BuildField(5);
+    AddBuddies(2);
+    ASSERT_EQ(Squad().HandleVoiceCommand(9, Tevra_Vector_3()), GLYNT_Squad::RESULT_OK);
+    const GLYNT_BuddyAI_Command xOrder = Squad().GetCurrentOrder();
+    const std::vector<Tevra_Vector_3> xTargets = Targets();
+    const auto Order = [](u32 uCommand, const Tevra_Vector_3& xPoint, u32 uSize)
+    {
+        GLYNT_Message_VoiceCommand xCommand;
+        xCommand.m_uCommand = uCommand;
+        xCommand.m_xPoint = xPoint;
+        std::vector<u8> xBytes(GLYNT_Message_VoiceCommand::SIZE);
+        xCommand.Write(xBytes.data());
+        xBytes.resize(uSize, 0);
+        return xBytes;
+    };
+    const auto FromPlayersMachine = [](Tevra_Message& rxMessage, const std::vector<u8>& rxData)
+    {
+        rxMessage.Describe(GLYNT_MSG_ACTION_COMMAND, 0, PLAYER_GUID, PLAYER_GUID, 0.0f, rxData.data(),
+                           static_cast<u32>(rxData.size()), true);
+        Tevra_MessageAccess::SetSourceMachine(&rxMessage, 1);
+    };
+    const Tevra_Vector_3 xGood(9.0f, 0.0f, 9.0f);
+    struct Case
+    {
+        const char* pcWhat;
+        std::vector<u8> xData;
+    };
+    const Case axCases[] = {
+        {"short", Order(6, xGood, GLYNT_Message_VoiceCommand::SIZE - 1)},
+        {"long", Order(6, xGood, GLYNT_Message_VoiceCommand::SIZE + 4)},
+        {"empty", {}},
+        {"command 3", Order(3, xGood, GLYNT_Message_VoiceCommand::SIZE)},
+        {"command 0xFFFFFFFF", Order(0xFFFFFFFFu, xGood, GLYNT_Message_VoiceCommand::SIZE)},
+        {"a point that is not a number", Order(6, Tevra_Vector_3(NAN, 0.0f, 9.0f), GLYNT_Message_VoiceCommand::SIZE)},
+        {"an infinite point", Order(6, Tevra_Vector_3(9.0f, INFINITY, 9.0f), GLYNT_Message_VoiceCommand::SIZE)},
+        {"a point outside every level", Order(6, Tevra_Vector_3(3.0e7f, 0.0f, 9.0f), GLYNT_Message_VoiceCommand::SIZE)},
+    };
+    AssertCapture xAsserts;
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.pcWhat);
+        RemoteReportCapture xReports;
+        Tevra_Message xMessage;
+        FromPlayersMachine(xMessage, rxCase.xData);
+        EXPECT_FALSE(Squad().HandleActionCommand(xMessage));
+        EXPECT_EQ(xReports.Count(), 1u);
+        EXPECT_EQ(Squad().GetCurrentOrder(), xOrder);
+        const std::vector<Tevra_Vector_3> xAfter = Targets();
+        ASSERT_EQ(xAfter.size(), xTargets.size());
+        for (u32 u = 0; u < xAfter.size(); ++u)
+            EXPECT_TRUE(Near(xAfter[u], xTargets[u])) << u;
+    }
+    EXPECT_EQ(xAsserts.Count(), 0u) << "another machine never raises an assertion";
+    const std::vector<u8> xGoodOrder = Order(6, xGood, GLYNT_Message_VoiceCommand::SIZE);
+    Tevra_Message xTaken;
+    FromPlayersMachine(xTaken, xGoodOrder);
+    EXPECT_TRUE(Squad().HandleActionCommand(xTaken));
+    EXPECT_EQ(Squad().GetCurrentOrder().m_eCommandType, GLYNT_BUDDYAI_STATE_GOTO_POSITION);
 }
 
 TEST_F(SquadTest, WithNoBuddyAbleToStartAMoveIsRefused)

@@ -149,6 +149,17 @@ TEST_F(ChatManagerTest, TheNearestSoldierRemarksOnALongKill)
     EXPECT_EQ(s_xChatLines[0], std::make_pair(15, Soldier(0)));
 }
 
+// The reach for remarking on a long kill is the squad's near edge: a buddy 9 m from the player still speaks.
+TEST_F(ChatManagerTest, ABuddyNineMetresOffStillRemarksOnALongKill)
+{
+    m_xNPCs[0]->SetPosition(Tevra_Vector_3(9.0f, 0.0f, 0.0f));
+    m_xNPCs[1]->SetPosition(Tevra_Vector_3(-12.0f, 0.0f, 0.0f));
+    m_pxEnemy->SetPosition(Tevra_Vector_3(0.0f, 0.0f, 41.0f));
+    GLYNT_DeltaSquad_ChatManager::HandleEvent(2, CHAT_PLAYER, m_pxEnemy->GetGuid());
+    ASSERT_EQ(s_xChatLines.size(), 1u);
+    EXPECT_EQ(s_xChatLines[0], std::make_pair(24, Soldier(0)));
+}
+
 TEST_F(ChatManagerTest, HitsByThePlayerGetOneLineAFrame)
 {
     GLYNT_Entity_System::IncrementFrameCounter();
