@@ -1,14 +1,21 @@
 #include "Game/Independent/Startup/GLYNT_GameHooks_Selectors.h"
 
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ValueSelectors.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 
 namespace
 {
-// The player's own choice of side: any of the two sides or either.
+// The player's own choice of side: the sides (and the spectators) the host lets him change to.
 bool NextOwnTeam(Tevra_Guid uPlayer, s32 iStep, s32& riTeam, bool* pbHasChoice)
 {
-    return GLYNT_Game_State::GetNextAvailableTeam(uPlayer, iStep, riTeam, false, true, false, 0, pbHasChoice);
+    u32 uMask = GLYNT_PlayerState_Client::ALL_TEAMS;
+    if (GLYNT_ControllerEntity* pxController = GLYNT_GameContext::GetLocalPlayerForEntity(uPlayer))
+        if (const GLYNT_PlayerState_Client* pxState = pxController->GetPlayerState())
+            uMask = pxState->GetTeamPermission();
+    return GLYNT_Game_State::GetNextAvailableTeam(uPlayer, iStep, riTeam, false, true, true, uMask, pbHasChoice);
 }
 } // namespace
 

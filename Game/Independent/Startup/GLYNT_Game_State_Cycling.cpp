@@ -289,7 +289,6 @@ u8 GLYNT_Game_State::CanChangeTeam(Tevra_Guid uPlayer)
 {
     static constexpr u8 TEAM_ALPHA_BIT = 1;
     static constexpr u8 TEAM_BETA_BIT = 2;
-    static constexpr u8 SPECTATORS_BIT = 4;
     static constexpr u8 ALL_TEAMS = 7;
     if (Tevra_Network::IsNetworkInitialised() && !Tevra_Network::IsServer())
     {
@@ -321,8 +320,9 @@ u8 GLYNT_Game_State::CanChangeTeam(Tevra_Guid uPlayer)
     const u32 eState = GetState();
     if (eState != GLYNT_GAME_RULE_STATE_PLAYING && eState != GLYNT_GAME_RULE_STATE_CUTSCENE)
         return ALL_TEAMS;
+    // A side nobody else is on is the only one open; with nobody else on either, every team is.
     if (uAlpha == 0)
-        return uBeta > 0 ? TEAM_ALPHA_BIT : SPECTATORS_BIT;
+        return uBeta > 0 ? TEAM_ALPHA_BIT : ALL_TEAMS;
     if (uBeta == 0)
         return TEAM_BETA_BIT;
     const GLYNT_ServerEntity_Player* pxServerPlayer = dynamic_cast<const GLYNT_ServerEntity_Player*>(pxPlayer);

@@ -5,7 +5,7 @@
 //                         lines "Score limit : 15", "FreeForAll : Depot" and "Players : 2 / 32"; one board for
 //                         everybody in the box's top, the header "Name", the rows 1 "Player" and 2 "Player(1)" with their
 //                         ping bars and zero counts; every column within the box (its left and right edges
-//                         at 40 and 600 px).
+//                         at 40 and 600 px); the page's frame dims the view behind it.
 
 #include "Support/ScriptRun.h"
 

@@ -3,8 +3,9 @@
 // there, takes it for his side, which both machines show; then, slain, he chooses the tent on his kit page and
 // comes back there.
 //
-//   kitpage.png  the client's kit page at 640 x 480, rows 170 to 250: the help line "Choose your side" over the
-//                tent row "Tent A" in his side's colour and the side row "Militia" in focus, arrows either side.
+//   kitpage.png  the client's kit page at 640 x 480, rows 170 to 250: the help line "Choose your role" over the
+//                tent row "Tent A" in his side's colour, arrows either side, and the side row "Militia" in his side's
+//                colour without arrows: the host lets him keep only the side nobody else is on.
 
 #include "Support/ScriptRun.h"
 
@@ -176,7 +177,8 @@ TEST(SpawnZoneRun, AClientWhoHoldsTentAChoosesItOnHisKitPageAndComesBackThere)
     Line(uCaptured + 20, "key D down");
     Line(uCaptured + 21, "key D up");
     Line(uCaptured + 22, "report");
-    // Down to the side's row: the page's frame comes back once the spawn zone lets the focus go.
+    // Down past the side's row, which the host does not let him change, to the role's: the page's frame comes
+    // back once the spawn zone lets the focus go.
     Line(uCaptured + 23, "key S down");
     Line(uCaptured + 24, "key S up");
     Line(uCaptured + 27, "shot kitpage");

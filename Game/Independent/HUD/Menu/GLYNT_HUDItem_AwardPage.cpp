@@ -1,6 +1,7 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_AwardPage.h"
 
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_MenuFooter.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ScoreBoard.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ScoreboardPanel.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextButton.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDLayout.h"
@@ -174,8 +175,10 @@ void GLYNT_HUDItem_AwardPage::UpdateScoreboard()
         m_bEntered = true;
         SetPartFlag(PART_FOOTER, true);
     }
+    // The selected row of another player on voice chat offers to mute him, or to hear him again.
+    const u32 uVoice = GLYNT_HUDItem_ScoreboardPage::GetVoiceHint(m_pxPanel ? m_pxPanel->GetSelectedRow() : nullptr);
     if (GLYNT_HUDItem_MenuFooter* pxFooter = static_cast<GLYNT_HUDItem_MenuFooter*>(GetFooter()))
-        pxFooter->SetHints(AwardPageOnServer() ? HINTS_ON_SERVER : HINTS);
+        pxFooter->SetHints((AwardPageOnServer() ? HINTS_ON_SERVER : HINTS) | uVoice);
 }
 
 bool GLYNT_HUDItem_AwardPage::UpdateSelf()

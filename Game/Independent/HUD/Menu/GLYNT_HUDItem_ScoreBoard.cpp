@@ -2,16 +2,23 @@
 
 
 #include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_MenuFooter.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ScoreboardPanel.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextButton.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextCell.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TileRect.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDLayout.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
+#include "Game/Independent/Rules/GLYNT_Input.h"
 #include "Game/Independent/Multiplayer/Score/GLYNT_PlayerScore.h"
+#include "Game/Independent/Multiplayer/Voice/GLYNT_Multiplayer_Voice_System.h"
+#include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_NetworkRole.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_String.h"
@@ -52,6 +59,21 @@ GLYNT_HUDItem_BufferedTextBox* CellBox(GLYNT_HUDItem_TextCell* pxCell)
 {
     return pxCell ? static_cast<GLYNT_HUDItem_BufferedTextBox*>(pxCell->GetTextItem()) : nullptr;
 }
+
+// Voice chat is in use in this game and runs over the external network: only then can players be muted.
+bool ScoreVoiceChatActive()
+{
+    return GLYNT_GameContext::GetShouldUseVoiceChat() && GLYNT_NetworkRole::IsExternalNetworkActive();
+}
+
+// The row shows a player who talks on voice chat and who is not one of this machine's own players.
+const GLYNT_HUDItem_ScoreboardRow* ScoreMutableRow(const GLYNT_HUDItem_ListRow* pxSelected)
+{
+    const GLYNT_HUDItem_ScoreboardRow* pxRow = dynamic_cast<const GLYNT_HUDItem_ScoreboardRow*>(pxSelected);
+    if (!pxRow || pxRow->GetRowIndex() < 0 || !pxRow->IsVoiceShown() || !ScoreVoiceChatActive())
+        return nullptr;
+    return GLYNT_GameContext::IsLocalPlayerEntity(pxRow->GetPlayerGuid()) ? nullptr : pxRow;
+}
 } // namespace
 
 // ---- Row ------------------------------------------------------------------------------------------------------
@@ -63,6 +85,13 @@ GLYNT_HUDItem_ScoreboardRow::GLYNT_HUDItem_ScoreboardRow(GLYNT_HUDItem* pxParent
     {
         m_apxCells[i] = TEVRA_NEW GLYNT_HUDItem_TextCell(this, m_iClass, SCORE_COLUMNS[i].uChars, SCORE_COLUMNS[i].iAlign);
         AddCell(m_apxCells[i]);
+    }
+    m_pxSpeaker = TEVRA_NEW GLYNT_HUDItem_BufferedTextBox(this, SPEAKER_CHARS);
+    if (m_pxSpeaker)
+    {
+        m_pxSpeaker->SetHAlign(1);
+        m_pxSpeaker->SetPulseWhenFocused(true);
+        m_pxSpeaker->SetVisible(false, true);
     }
 }
 
@@ -92,6 +121,8 @@ void GLYNT_HUDItem_ScoreboardRow::SetValues(const Values& rxValues)
 {
     m_uPlayer = rxValues.uPlayer;
     m_bStarting = rxValues.bStarting;
+    m_bVoiceShown = rxValues.bVoiceShown;
+    m_bMuted = rxValues.bMuted;
     if (GLYNT_HUDItem_BufferedTextBox* pxBox = CellBox(m_apxCells[1]))
     {
         if (rxValues.iPosition < 1)
@@ -121,16 +152,26 @@ void GLYNT_HUDItem_ScoreboardRow::SetValues(const Values& rxValues)
             pxBox->SetText(u"%d", rxValues.iScore);
     }
     GLYNT_HUDItem_BufferedTextBox* pxPing = CellBox(m_apxCells[2]);
-    if (!pxPing)
-        return;
     if (GetRowIndex() < 0)
     {
-        pxPing->SetLiteralText(u"");
+        if (pxPing)
+            pxPing->SetLiteralText(u"");
+        if (m_pxSpeaker)
+            m_pxSpeaker->SetLiteralText(u"");
         return;
     }
-    char16_t awcBars[PING_CHARS] = {};
-    FormatPingBars(rxValues.iPing, awcBars, PING_CHARS);
-    pxPing->SetLiteralText(awcBars);
+    if (pxPing)
+    {
+        char16_t awcBars[PING_CHARS] = {};
+        FormatPingBars(rxValues.iPing, awcBars, PING_CHARS);
+        pxPing->SetLiteralText(awcBars);
+    }
+    if (!m_pxSpeaker)
+        return;
+    m_pxSpeaker->SetVisible(rxValues.bVoiceShown && GLYNT_NetworkRole::IsExternalNetworkActive(), true);
+    m_pxSpeaker->SetFocused(rxValues.bTalking);
+    m_pxSpeaker->SetText(u"%lc", static_cast<s32>(rxValues.bTalking ? SPEAKER_TALKING_GLYPH : SPEAKER_SILENT_GLYPH));
+    m_pxSpeaker->m_uColour = GLYNT_Font_System::GetColour(rxValues.bMuted ? 0 : 2, 1.0f);
 }
 
 bool GLYNT_HUDItem_ScoreboardRow::SetFromScore(const GLYNT_PlayerScore* pxScore, s32 iPosition)
@@ -151,6 +192,15 @@ bool GLYNT_HUDItem_ScoreboardRow::SetFromScore(const GLYNT_PlayerScore* pxScore,
     xValues.iKills = pxScore->m_iKills;
     xValues.iDeaths = pxScore->m_iDeaths;
     xValues.iThird = pxScore->m_iMedics;
+    // The speaker mark: the player is heard on this machine's voice chat.
+    const GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(pxScore->m_uPlayerGuid);
+    xValues.bVoiceShown =
+        pxPlayer && GLYNT_Multiplayer_Voice_System::IsVoiceOn() && GLYNT_GameContext::GetShouldUseVoiceChat();
+    if (xValues.bVoiceShown)
+    {
+        xValues.bMuted = GLYNT_Multiplayer_Voice_System::IsPlayerMuted(pxScore->m_uPlayerGuid);
+        xValues.bTalking = pxPlayer->IsVoiceHeard();
+    }
     SetValues(xValues);
     return true;
 }
@@ -161,6 +211,10 @@ void GLYNT_HUDItem_ScoreboardRow::Clear()
         if (GLYNT_HUDItem_BufferedTextBox* pxBox = CellBox(pxCell))
             pxBox->SetLiteralText(u"");
     m_uPlayer = TEVRA_GUID_UNREGISTERED;
+    m_bVoiceShown = false;
+    m_bMuted = false;
+    if (m_pxSpeaker)
+        m_pxSpeaker->SetVisible(false, true);
 }
 
 const char16_t* GLYNT_HUDItem_ScoreboardRow::GetCellText(s32 iColumn) const
@@ -204,6 +258,12 @@ bool GLYNT_HUDItem_ScoreboardRow::OnRectChanged()
         if (i == 0 || i == NUM_COLUMNS - 1)
             m_apxCells[i]->SetBackgroundColour(0);
     }
+    // The speaker mark lies over the name, at its right end.
+    if (m_pxSpeaker)
+    {
+        m_pxSpeaker->m_xTextOffset = {0.0f, 0.0f};
+        m_pxSpeaker->MoveTo(m_apxCells[3]->GetRect(), true);
+    }
     return GLYNT_HUDItem_ListRow::OnRectChanged();
 }
 
@@ -232,6 +292,17 @@ s32 GLYNT_HUDItem_ScoreBoard::GetTeam() const
 GLYNT_HUDItem_ListRow* GLYNT_HUDItem_ScoreBoard::CreateRow()
 {
     return TEVRA_NEW GLYNT_HUDItem_ScoreboardRow(this, m_iClass);
+}
+
+GLYNT_HUDInputResult GLYNT_HUDItem_ScoreBoard::OnAlternate()
+{
+    GLYNT_HUDInputResult xResult;
+    if (!IsVisible())
+        return xResult;
+    if (const GLYNT_HUDItem_ScoreboardRow* pxRow = ScoreMutableRow(GetSelectedRow()))
+        GLYNT_Multiplayer_Voice_System::SetPlayerMuted(pxRow->GetPlayerGuid(), !pxRow->IsMuted());
+    xResult.iSound = GLYNT_HUDInputResult::SOUND_ACCEPT;
+    return xResult;
 }
 
 bool GLYNT_HUDItem_ScoreBoard::UpdateSelf()
@@ -312,20 +383,58 @@ void GLYNT_HUDItem_ScoreBoard::Refresh()
 // ---- Page -----------------------------------------------------------------------------------------------------
 
 GLYNT_HUDItem_ScoreboardPage::GLYNT_HUDItem_ScoreboardPage(GLYNT_HUDItem* pxParent, s32 iClass)
-    : GLYNT_HUDItem_MenuPage(u"Scoreboard", pxParent, iClass, 0)
+    : GLYNT_HUDItem_MenuPage(u"Scoreboard", pxParent, iClass, PART_FRAME | PART_FOOTER)
 {
     if (pxParent)
         MoveTo(pxParent->GetLocalRect(), true);
     const char16_t* pwcTitle = GLYNT_Text_Enums::GetText(TEXT_TITLE);
     SetTitle(pwcTitle ? pwcTitle : u"");
     m_pxPanel = TEVRA_NEW GLYNT_HUDItem_ScoreboardPanel(this, iClass);
+    if (GLYNT_HUDItem_MenuFooter* pxFooter = static_cast<GLYNT_HUDItem_MenuFooter*>(GetFooter()))
+        pxFooter->SetHints(ScoreVoiceChatActive() ? HINTS | HINT_MUTE : HINTS);
 }
 
 void GLYNT_HUDItem_ScoreboardPage::Open()
 {
+    m_bTabReleased = false;
     GLYNT_HUDItem_MenuPage::Open();
     if (m_pxPanel)
         m_pxPanel->RequestRefresh();
+}
+
+u32 GLYNT_HUDItem_ScoreboardPage::GetVoiceHint(const GLYNT_HUDItem_ListRow* pxSelected)
+{
+    const GLYNT_HUDItem_ScoreboardRow* pxRow = ScoreMutableRow(pxSelected);
+    return !pxRow ? 0u : (pxRow->IsMuted() ? HINT_UNMUTE : HINT_MUTE);
+}
+
+bool GLYNT_HUDItem_ScoreboardPage::UpdateSelf()
+{
+    if (GLYNT_HUDItem_MenuFooter* pxFooter = static_cast<GLYNT_HUDItem_MenuFooter*>(GetFooter()))
+        pxFooter->SetHints(HINTS | GetVoiceHint(m_pxPanel ? m_pxPanel->GetSelectedRow() : nullptr));
+    if (!GLYNT_Input::IsActionDown(static_cast<u32>(GLYNT_HUDItem_GameDesktop::GetMenuKey(GLYNT_HUDPlayerInputs::ACTION_TAB)),
+                                   GLYNT_HUDPlayerInputs::MENU_INPUT_BITS))
+        m_bTabReleased = true;
+    return GLYNT_HUDItem_MenuPage::UpdateSelf();
+}
+
+void GLYNT_HUDItem_ScoreboardPage::CloseFromInput()
+{
+    if (GLYNT_HUDItem_GameDesktop::Exists() && GetLocalPlayerIndex() >= 0)
+        GLYNT_HUDItem_GameDesktop::Get()->SetScoreboardPageOpen(GetLocalPlayerIndex(), false);
+}
+
+GLYNT_HUDInputResult GLYNT_HUDItem_ScoreboardPage::OnBack()
+{
+    CloseFromInput();
+    return GLYNT_HUDItem_MenuPage::OnBack();
+}
+
+GLYNT_HUDInputResult GLYNT_HUDItem_ScoreboardPage::OnTab()
+{
+    if (m_bTabReleased)
+        CloseFromInput();
+    return GLYNT_HUDItem_MenuPage::OnTab();
 }
 
 GLYNT_HUDItem* GLYNT_HUDItem_ScoreboardPage::GetFocusTarget()

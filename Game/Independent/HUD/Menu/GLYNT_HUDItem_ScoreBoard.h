@@ -19,6 +19,9 @@ public:
     static constexpr u32 PING_CHARS = 16;
     static constexpr char16_t CARRIER_GLYPH = 0xE830;
     static constexpr char16_t MISSING_BARS_COLOUR = 0xEA90;
+    static constexpr char16_t SPEAKER_TALKING_GLYPH = 0xE887;
+    static constexpr char16_t SPEAKER_SILENT_GLYPH = 0xE888;
+    static constexpr u32 SPEAKER_CHARS = 8;
 
     struct Values
     {
@@ -26,6 +29,9 @@ public:
         s32 iPosition = 0;
         const char16_t* pwcName = nullptr;
         bool bCarries = false;
+        bool bVoiceShown = false;
+        bool bMuted = false;
+        bool bTalking = false;
         s32 iPing = 0;
         s32 iScore = 0;
         s32 iKills = 0;
@@ -50,12 +56,19 @@ public:
 
     const char16_t* GetCellText(s32 iColumn) const;
     Tevra_Guid GetPlayerGuid() const { return m_uPlayer; }
+    // The player talks on voice chat (the speaker mark shows) and whether this machine has muted him.
+    bool IsVoiceShown() const { return m_bVoiceShown; }
+    bool IsMuted() const { return m_bMuted; }
+    GLYNT_HUDItem_BufferedTextBox* GetSpeakerBox() const { return m_pxSpeaker; }
 
 private:
     GLYNT_HUDItem_TextCell* m_apxCells[NUM_COLUMNS] = {};
+    GLYNT_HUDItem_BufferedTextBox* m_pxSpeaker = nullptr;
     s32 m_iClass;
     Tevra_Guid m_uPlayer = TEVRA_GUID_UNREGISTERED;
     bool m_bStarting = true;
+    bool m_bVoiceShown = false;
+    bool m_bMuted = false;
 };
 
 class GLYNT_HUDItem_ScoreBoard : public GLYNT_HUDItem_List
@@ -71,6 +84,8 @@ public:
     bool UpdateSelf() override;
     void Refresh() override;
     GLYNT_HUDItem_ListRow* CreateRow() override;
+    // On another player's row who talks on voice chat: mutes him, or hears him again.
+    GLYNT_HUDInputResult OnAlternate() override;
 
     s32 GetTeam() const;
     GLYNT_HUDItem_ScoreboardRow* GetFooterRow() const { return m_pxFooterRow; }
@@ -90,13 +105,29 @@ public:
 
     GLYNT_HUDItem_ScoreboardPage(GLYNT_HUDItem* pxParent, s32 iClass);
 
+    static constexpr u32 HINTS = 0x40000200u;
+    static constexpr u32 HINT_MUTE = 0x20u;
+    static constexpr u32 HINT_UNMUTE = 0x40u;
+
     bool IsModal() const override { return true; }
     void Open() override;
+    bool UpdateSelf() override;
     GLYNT_HUDItem* GetFocusTarget() override;
+    // Both close the page; a Tab still held from the press that showed the page does not.
+    GLYNT_HUDInputResult OnBack() override;
+    GLYNT_HUDInputResult OnTab() override;
+
+    // The mute hint for a selected row: 0x20 (mute) or 0x40 (hear again) for another player who talks on voice
+    // chat over the external network, else 0.
+    static u32 GetVoiceHint(const GLYNT_HUDItem_ListRow* pxSelected);
 
     GLYNT_HUDItem_ScoreboardPanel* GetPanel() const { return m_pxPanel; }
     GLYNT_HUDItem_ScoreBoard* GetBoard(s32 iType) const;
 
 private:
+    // Closes the page through the game desktop, which plays the page sound.
+    void CloseFromInput();
+
     GLYNT_HUDItem_ScoreboardPanel* m_pxPanel = nullptr;
+    bool m_bTabReleased = false;
 };

@@ -91,6 +91,8 @@ public:
     // The interpolator that places him; his own machine's prediction gives it the predicted body's shape.
     Tevra_PosAndOriInterpolator* GetPositionInterpolator() const { return GetInterpolator(); }
     bool IsTalking() const { return m_bTalking; }
+    // This machine heard him on voice chat a moment ago.
+    bool IsVoiceHeard() const { return m_bVoice; }
     // The carried flag or ball on the player's back (none until an item was first carried) and its glow.
     const Tevra_Animation* GetCarriedModel() const { return m_pxCarriedModel; }
     bool IsCarriedModelShown() const { return m_pxCarriedParent != nullptr; }

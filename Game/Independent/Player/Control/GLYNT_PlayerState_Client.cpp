@@ -209,6 +209,8 @@ bool GLYNT_PlayerState_Client::HandleMessage(Tevra_Message* pxMessage)
     {
         const s32 iState = pucData[0];
         m_iStateParameter = uSize > 1 ? pucData[1] : 0;
+        if (iState == GLYNT_PLAYERSTATE_DEAD && uSize > 1)
+            TakeTeamPermission(*pxMessage, pucData[1]);
         if (iState != m_iState)
             m_iRequestedState = iState;
         return true;
@@ -230,13 +232,26 @@ bool GLYNT_PlayerState_Client::HandleMessage(Tevra_Message* pxMessage)
         return true;
     case GLYNT_MSG_PLAYER_TEAMSPAWNALLOWED:
         if (m_iState == GLYNT_PLAYERSTATE_DEAD)
+        {
             m_iStateParameter = pucData[0];
+            TakeTeamPermission(*pxMessage, pucData[0]);
+        }
         return true;
     case GLYNT_MSG_PLAYER_SPAWNPARAMSSET:
         return HandleSpawnParameters(*pxMessage);
     default:
         return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Unhandled message.");
     }
+}
+
+void GLYNT_PlayerState_Client::TakeTeamPermission(const Tevra_Message& rxMessage, u8 uMask)
+{
+    if (uMask > ALL_TEAMS)
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid team permission.");
+        return;
+    }
+    m_uTeamPermission = uMask;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -90,6 +90,10 @@ public:
     s32 GetState() const { return m_iState; }
     s32 GetRequestedState() const { return m_iRequestedState; }
     s32 GetStateParameter() const { return m_iStateParameter; }
+    // The teams the host lets the player change to, as it last said while he was dead (bit 0 team 4, bit 1 team 5,
+    // bit 2 the spectators); every team until it has said.
+    static constexpr u8 ALL_TEAMS = 7;
+    u8 GetTeamPermission() const { return m_uTeamPermission; }
     s32 GetSpawnChoice() const { return m_iSpawnChoice; }
     // The spawn zone the player's pages chose for his next spawn (-1 none); the host's answer replaces it.
     void SetSpawnChoice(s32 iZone) { m_iSpawnChoice = iZone; }
@@ -114,6 +118,8 @@ private:
     void UpdateDropFlag();
     bool Send(u16 uMessageId, const u8* pucData, u32 uSize, bool bGuaranteed);
     bool HandleSpawnParameters(const Tevra_Message& rxMessage);
+    // A mask from the host; anything beyond the three team bits is reported and leaves the mask as it was.
+    void TakeTeamPermission(const Tevra_Message& rxMessage, u8 uMask);
 
     GLYNT_PlayerStateOwner& m_rxOwner;
     std::unique_ptr<GLYNT_Pause_PlayerStates> m_pxMenu;
@@ -121,6 +127,7 @@ private:
     s32 m_iSpawnChoice;
     Tevra_Guid m_uSpectateTarget = TEVRA_GUID_UNREGISTERED;
     s32 m_iStateParameter;
+    u8 m_uTeamPermission = ALL_TEAMS;
     s32 m_iState;
     s32 m_iRequestedState;
     s32 m_iSpawnError;

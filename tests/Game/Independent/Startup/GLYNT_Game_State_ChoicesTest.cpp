@@ -343,7 +343,7 @@ TEST_F(GameStateChoicesTest, TheTeamsAPlayerMayChangeToFollowTheSides)
         u32 uBeta;
         u8 uMask;
     };
-    const Case axCases[] = {{0, 0, 4}, {0, 2, 1}, {2, 0, 2}, {1, 1, 7}};
+    const Case axCases[] = {{0, 0, 7}, {0, 2, 1}, {2, 0, 2}, {1, 1, 7}};
     for (const Case& rxCase : axCases)
     {
         m_xPlayers.resize(1);

@@ -1,10 +1,15 @@
-// The scoreboard: ping bars, the rows' texts, the footer of a board without players, and the page Tab shows.
+// The scoreboard: ping bars, the rows' texts, the footer of a board without players, the page Tab shows and the
+// keys that close it, and the mute hints of players on voice chat.
 
 #include "MenuTestSupport.h"
 
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerPauseDesktop.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_MenuFooter.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ScoreBoard.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Independent/Input/Tevra_Input.h"
+#include "Independent/Input/Tevra_PC_Input.h"
 #include "Support/CoreDataGuard.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +27,18 @@ class ScoreBoard : public ::testing::Test
 protected:
     void SetUp() override { GLYNT_Core_Data::Get().SetGameType(MENU_TEST_GAME_TYPE_MULTIPLAYER); }
     void TearDown() override { GLYNT_HUDItem_GameDesktop::Destroy(); }
+
+    // A frame with the key held (or released), read the way the game frame reads it.
+    static void KeyFrame(u32 uKey, bool bDown)
+    {
+        if (bDown)
+            Tevra_PC_Input::KeyDown(uKey);
+        else
+            Tevra_PC_Input::KeyUp(uKey);
+        Tevra_Input::UpdateKeyStates();
+        MenuClock::Frame(0.05f);
+        GLYNT_HUDItem_GameDesktop::UpdateDesktop();
+    }
 
     CoreDataGuard m_xCoreData;
     MenuClock m_xClock;
@@ -161,4 +178,74 @@ TEST_F(ScoreBoard, EveryColumnFitsItsBoard)
             EXPECT_NEAR(fRight, rxBoard.fX + rxBoard.fWidth, 1.0f) << "team " << int(bTeamGame);
         }
     }
+}
+
+TEST_F(ScoreBoard, BackOrAFreshTabClosesThePageButTheHeldTabThatShowedItDoesNot)
+{
+    GLYNT_HUDItem_GameDesktop::Initialise(1);
+    GLYNT_HUDItem_GameDesktop* pxDesktop = GLYNT_HUDItem_GameDesktop::Get();
+    auto* pxPage = dynamic_cast<GLYNT_HUDItem_ScoreboardPage*>(
+        pxDesktop->GetPlayerDesktop(0)->GetPage(GLYNT_HUDItem_PlayerPauseDesktop::PAGE_SCOREBOARD));
+    ASSERT_NE(pxPage, nullptr);
+    pxDesktop->OpenPlayingPage(0);
+    for (const u32 uKey : {u32{Tevra_Input::KEY_TAB}, u32{Tevra_Input::KEY_BACKSPACE}})
+    {
+        // Tab held shows the page; a second past the menu keys' hold it is still open.
+        pxDesktop->ShowScoreboard(0, true);
+        for (s32 i = 0; i < 20; ++i)
+            KeyFrame(Tevra_Input::KEY_TAB, true);
+        ASSERT_TRUE(pxPage->IsOpen());
+        EXPECT_EQ(pxPage->GetPartFlags(), GLYNT_HUDItem_MenuPage::PART_FRAME | GLYNT_HUDItem_MenuPage::PART_FOOTER);
+        // The select hint; the framed page draws no footer background.
+        EXPECT_EQ(static_cast<GLYNT_HUDItem_MenuFooter*>(pxPage->GetFooter())->GetHints(), 0x200u);
+        KeyFrame(Tevra_Input::KEY_TAB, false);
+        pxDesktop->ShowScoreboard(0, false);
+        pxDesktop->ShowScoreboard(0, true);
+        for (s32 i = 0; i < 10; ++i)
+            KeyFrame(uKey, false);
+        ASSERT_TRUE(pxPage->IsOpen());
+        KeyFrame(uKey, true);
+        EXPECT_FALSE(pxPage->IsOpen()) << uKey;
+        KeyFrame(uKey, false);
+        pxDesktop->ShowScoreboard(0, false);
+    }
+}
+
+TEST_F(ScoreBoard, AnotherPlayerOnVoiceChatCanBeMutedOrHeardAgain)
+{
+    GLYNT_HUDItem_ScoreBoard xBoard(nullptr, 0, 0);
+    GLYNT_HUDItem_ScoreboardRow* pxRow = static_cast<GLYNT_HUDItem_ScoreboardRow*>(xBoard.AddRow());
+    ASSERT_NE(pxRow, nullptr);
+    pxRow->SetRowIndex(0);
+    GLYNT_HUDItem_ScoreboardRow::Values xValues;
+    xValues.uPlayer = 1001;
+    xValues.pwcName = u"Ana";
+    xValues.bVoiceShown = true;
+    xValues.bTalking = true;
+    pxRow->SetValues(xValues);
+    // Without a network game no one can be muted, and the speaker mark stays hidden.
+    EXPECT_EQ(GLYNT_HUDItem_ScoreboardPage::GetVoiceHint(pxRow), 0u);
+    EXPECT_FALSE(pxRow->GetSpeakerBox()->IsVisible());
+
+    MenuExternalNetwork xNetwork;
+    ASSERT_TRUE(xNetwork.IsStarted());
+    GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_DM);
+    GLYNT_Core_Data::Get().SetNetworkGame(true);
+    pxRow->SetValues(xValues);
+    EXPECT_TRUE(pxRow->GetSpeakerBox()->IsVisible());
+    EXPECT_EQ(ScoreText(pxRow->GetSpeakerBox()->GetText()),
+              std::u16string(1, GLYNT_HUDItem_ScoreboardRow::SPEAKER_TALKING_GLYPH));
+    EXPECT_EQ(GLYNT_HUDItem_ScoreboardPage::GetVoiceHint(pxRow), GLYNT_HUDItem_ScoreboardPage::HINT_MUTE);
+    xValues.bMuted = true;
+    pxRow->SetValues(xValues);
+    EXPECT_EQ(GLYNT_HUDItem_ScoreboardPage::GetVoiceHint(pxRow), GLYNT_HUDItem_ScoreboardPage::HINT_UNMUTE);
+    // No hint for a player without voice, for the header or footer, or for no row.
+    xValues.bVoiceShown = false;
+    pxRow->SetValues(xValues);
+    EXPECT_EQ(GLYNT_HUDItem_ScoreboardPage::GetVoiceHint(pxRow), 0u);
+    EXPECT_FALSE(pxRow->GetSpeakerBox()->IsVisible());
+    xValues.bVoiceShown = true;
+    xBoard.GetFooterRow()->SetValues(xValues);
+    EXPECT_EQ(GLYNT_HUDItem_ScoreboardPage::GetVoiceHint(xBoard.GetFooterRow()), 0u);
+    EXPECT_EQ(GLYNT_HUDItem_ScoreboardPage::GetVoiceHint(nullptr), 0u);
 }

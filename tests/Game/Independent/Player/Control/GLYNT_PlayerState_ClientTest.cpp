@@ -213,8 +213,8 @@ TEST_F(PlayerStateTest, TheLastStateSetOfAFrameIsEnteredWithItsPageSoundsAndNigh
     EXPECT_FALSE(m_xOwner.m_bNightVision) << "SpawnProtect turns it off";
     EnterState(GLYNT_PLAYERSTATE_DYING);
     EnterState(GLYNT_PLAYERSTATE_DEAD);
-    EXPECT_TRUE(Receive(GLYNT_MSG_PLAYER_TEAMSPAWNALLOWED, {9}));
-    EXPECT_EQ(m_pxState->GetStateParameter(), 9);
+    EXPECT_TRUE(Receive(GLYNT_MSG_PLAYER_TEAMSPAWNALLOWED, {5}));
+    EXPECT_EQ(m_pxState->GetStateParameter(), 5);
     EnterState(GLYNT_PLAYERSTATE_RESPAWNING);
     EXPECT_TRUE(Receive(GLYNT_MSG_PLAYER_SPAWNERRORSET, {3}));
     m_pxState->Update();
@@ -293,6 +293,25 @@ TEST_F(PlayerStateTest, MalformedHostMessagesChangeNothing)
     EXPECT_TRUE(xCapture.HasMessage("No timestamp for that type of message."));
     // A good state set still passes afterwards: no refused time was stored.
     EXPECT_TRUE(Receive(GLYNT_MSG_PLAYER_STATESET, {GLYNT_PLAYERSTATE_SPECTATING}));
+}
+
+// The host tells a dead player which teams he may change to; the kit page's team row offers only those.
+TEST_F(PlayerStateTest, TheTeamsTheHostPermitsAreKeptFromItsDeadStateAndTeamSpawnMessages)
+{
+    EXPECT_EQ(m_pxState->GetTeamPermission(), GLYNT_PlayerState_Client::ALL_TEAMS) << "until the host says";
+    ASSERT_TRUE(Receive(GLYNT_MSG_PLAYER_STATESET, {GLYNT_PLAYERSTATE_DEAD, 2}));
+    m_pxState->Update();
+    EXPECT_EQ(m_pxState->GetTeamPermission(), 2);
+    EXPECT_TRUE(Receive(GLYNT_MSG_PLAYER_TEAMSPAWNALLOWED, {4}));
+    EXPECT_EQ(m_pxState->GetTeamPermission(), 4);
+    // A mask beyond the three team bits is reported and keeps the last one.
+    AssertCapture xCapture;
+    Receive(GLYNT_MSG_PLAYER_TEAMSPAWNALLOWED, {0x41});
+    EXPECT_TRUE(xCapture.HasMessage("Invalid team permission."));
+    EXPECT_EQ(m_pxState->GetTeamPermission(), 4);
+    // Out of the dead state the host's word stands until it speaks again.
+    EnterState(GLYNT_PLAYERSTATE_RESPAWNING);
+    EXPECT_EQ(m_pxState->GetTeamPermission(), 4);
 }
 
 TEST_F(PlayerStateTest, AnIdlePlayerIsWarnedThenDisconnected)
