@@ -293,6 +293,7 @@ bool GLYNT_HUDItem_TeamScorePanel::UpdateSelf()
     {
         const s32 iTeam =
             m_bOwnSide ? iOwnTeam : (iOwnTeam == GLYNT_TEAM_MP_ALPHA ? GLYNT_TEAM_MP_BETA : GLYNT_TEAM_MP_ALPHA);
+        m_iSideTeam = iTeam;
         if (const GLYNT_TeamScore* pxScore = GLYNT_Score_System::GetTeamScore(iTeam))
         {
             const s32 iLimit = GLYNT_GetCurrentGameRules().m_iScoreLimit;
@@ -300,6 +301,7 @@ bool GLYNT_HUDItem_TeamScorePanel::UpdateSelf()
                                            : GLYNT_Score_System::GetTopScore(TEVRA_GUID_UNREGISTERED);
             SetTeam(iTeam);
             SetValue(pxScore->m_fScore, fLimit);
+            WriteSideExtras(iTeam);
         }
     }
     return GLYNT_HUDItem_StatPanel::UpdateSelf();
