@@ -10,7 +10,12 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TeamCounter.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextButton.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TileRect.h"
+#include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Hooks.h"
+#include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
+#include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Independent/Core/Tevra_ClassifiedList_System.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -20,6 +25,8 @@
 
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace
@@ -110,6 +117,112 @@ TEST_F(StatPanels, AChangedMarkCountFlashesForTwoSecondsAndTheLocalPlayersMarkPu
     m_pxPanel->SetPlayerMarks(0, false);
     Run(2.2f);
     EXPECT_EQ(m_pxPanel->GetMarkFlash(), 0.0f);
+}
+
+// Client players of both sides, some carrying, and a panel of each carrier kind seen by the first alpha player.
+class StatPanelCarriers : public ::testing::Test
+{
+protected:
+    static constexpr Tevra_Guid LOCAL = 1000, MATE = 1001, ENEMY = 1002;
+
+    void SetUp() override
+    {
+        GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_CTF);
+        GLYNT_ClientHuman_Hooks xHooks = GLYNT_ClientHuman_Hooks::Get();
+        xHooks.pfnIsMultiplayerGame = [] { return true; };
+        GLYNT_ClientHuman_Hooks::Set(xHooks);
+        GLYNT_Score_System::Initialise();
+        Tevra_ClassifiedList_System::Initialise();
+        Tevra_Entity_System::Init();
+        for (const auto& [uGuid, iTeam] : {std::pair{LOCAL, GLYNT_TEAM_MP_ALPHA}, std::pair{MATE, GLYNT_TEAM_MP_ALPHA},
+                                           std::pair{ENEMY, GLYNT_TEAM_MP_BETA}})
+        {
+            Tevra_Entity_System::SetPendingClientGuid(uGuid);
+            m_xPlayers.push_back(std::make_unique<GLYNT_ClientEntity_Player>());
+            Carry(uGuid, iTeam, -1);
+        }
+        m_pxRoot = std::make_unique<GLYNT_HUDItem>(nullptr);
+        m_pxRoot->MoveTo({0.0f, 0.0f, 1024.0f, 768.0f}, true);
+        m_pxOwnCarriers = TEVRA_NEW GLYNT_HUDItem_TeamCarriersPanel(m_pxRoot.get(), 0);
+        m_pxOtherCarriers = TEVRA_NEW GLYNT_HUDItem_EnemyCarriersPanel(m_pxRoot.get(), 0);
+        m_pxOwnCarrier = TEVRA_NEW GLYNT_HUDItem_TeamCarrierPanel(m_pxRoot.get(), 0);
+        m_pxOwnHill = TEVRA_NEW GLYNT_HUDItem_TeamHillPanel(m_pxRoot.get(), 0);
+        m_pxRoot->SetPlayer(static_cast<s32>(LOCAL));
+    }
+    void TearDown() override
+    {
+        m_pxRoot.reset();
+        m_xPlayers.clear();
+        Tevra_Entity_System::Shutdown();
+        Tevra_ClassifiedList_System::Shutdown();
+        GLYNT_Score_System::Shutdown();
+        GLYNT_ClientHuman_Hooks::Set(GLYNT_ClientHuman_Hooks());
+    }
+    void Carry(Tevra_Guid uGuid, s32 iTeam, s32 iItem)
+    {
+        GLYNT_PlayerStateInfo xInfo;
+        xInfo.Clear();
+        xInfo.m_xPlayerInfo.SetTeam(iTeam);
+        xInfo.m_iCarriedItem = iItem;
+        GLYNT_ClientEntity_Player::FindEntity(uGuid)->SetPlayerInfo(xInfo, m_fTime += 1.0f);
+    }
+    void Step()
+    {
+        MenuClock::Frame(0.1f);
+        m_pxRoot->Update();
+    }
+    static std::u16string Marks(const GLYNT_HUDItem_StatPanel* pxPanel)
+    {
+        return pxPanel->GetMarksBox()->GetText();
+    }
+
+    CoreDataGuard m_xCoreData;
+    MenuClock m_xClock;
+    f32 m_fTime = 0.0f;
+    std::vector<std::unique_ptr<GLYNT_ClientEntity_Player>> m_xPlayers;
+    std::unique_ptr<GLYNT_HUDItem> m_pxRoot;
+    GLYNT_HUDItem_StatPanel* m_pxOwnCarriers = nullptr;
+    GLYNT_HUDItem_StatPanel* m_pxOtherCarriers = nullptr;
+    GLYNT_HUDItem_StatPanel* m_pxOwnCarrier = nullptr;
+    GLYNT_HUDItem_StatPanel* m_pxOwnHill = nullptr;
+};
+
+TEST_F(StatPanelCarriers, EachSideCountsItsOwnCarriersAndMarksTheLocalPlayerAmongThem)
+{
+    Step();
+    EXPECT_EQ(m_pxOwnCarriers->GetMarkCount(), 0);
+    EXPECT_EQ(Marks(m_pxOwnCarriers), u"");
+    EXPECT_EQ(Marks(m_pxOwnHill), u"0/2") << "nobody on a hill, two of the side";
+
+    // The team mate takes the flag: one carrier of the own side, not the local player; the other side has none.
+    Carry(MATE, GLYNT_TEAM_MP_ALPHA, 3);
+    Step();
+    EXPECT_EQ(m_pxOwnCarriers->GetMarkCount(), 1);
+    EXPECT_FALSE(m_pxOwnCarriers->AreMarksLocal());
+    EXPECT_EQ(Marks(m_pxOwnCarriers), std::u16string(1, char16_t(0xE830)));
+    EXPECT_GT(m_pxOwnCarriers->GetMarkFlash(), 0.0f);
+    EXPECT_EQ(m_pxOtherCarriers->GetMarkCount(), 0);
+    EXPECT_EQ(m_pxOwnCarrier->GetMarkCount(), 1);
+    EXPECT_FALSE(m_pxOwnCarrier->AreMarksLocal());
+
+    // The local player takes one too, the enemy another.
+    Carry(LOCAL, GLYNT_TEAM_MP_ALPHA, 2);
+    Carry(ENEMY, GLYNT_TEAM_MP_BETA, 2);
+    Step();
+    EXPECT_EQ(m_pxOwnCarriers->GetMarkCount(), 2);
+    EXPECT_TRUE(m_pxOwnCarriers->AreMarksLocal());
+    EXPECT_EQ(m_pxOtherCarriers->GetMarkCount(), 1);
+    EXPECT_FALSE(m_pxOtherCarriers->AreMarksLocal());
+    EXPECT_EQ(m_pxOwnCarrier->GetMarkCount(), 1) << "the first carrier found is marked";
+
+    // All dropped.
+    for (const auto& [uGuid, iTeam] : {std::pair{LOCAL, GLYNT_TEAM_MP_ALPHA}, std::pair{MATE, GLYNT_TEAM_MP_ALPHA},
+                                       std::pair{ENEMY, GLYNT_TEAM_MP_BETA}})
+        Carry(uGuid, iTeam, -1);
+    Step();
+    EXPECT_EQ(m_pxOwnCarriers->GetMarkCount(), 0);
+    EXPECT_EQ(Marks(m_pxOwnCarriers), u"");
+    EXPECT_EQ(m_pxOwnCarrier->GetMarkCount(), 0);
 }
 
 TEST(HillTrend, ASideRisesWhileItOutnumbersTheOtherAndTheOtherSideFallsWhenOutnumbered)
