@@ -92,10 +92,13 @@ void GLYNT_HUDItem_NoPausePage::ShowObjectives(bool bShow)
 
 s32 GLYNT_HUDItem_NoPausePage::GetStatusPanelGameType(s32 ePanel)
 {
+    // In the panels' order: player score, top score, the two scores, the two carriers, player time, leader time,
+    // the two times, the two hills, the two carrier panels.
     static constexpr s32 GAME_TYPES[NUM_STATUS_PANELS] = {
-        GLYNT_GAME_TYPE_FFA, -1, GLYNT_GAME_TYPE_TDM,   GLYNT_GAME_TYPE_TDM,   GLYNT_GAME_TYPE_CTF,
-        GLYNT_GAME_TYPE_CTF, GLYNT_GAME_TYPE_TAG, -1, GLYNT_GAME_TYPE_TTAG, GLYNT_GAME_TYPE_TTAG,
-        GLYNT_GAME_TYPE_TKOTH, GLYNT_GAME_TYPE_TKOTH, GLYNT_GAME_TYPE_FB, GLYNT_GAME_TYPE_FB};
+        GLYNT_GAME_TYPE_FFA,  -1,                   GLYNT_GAME_TYPE_TDM,   GLYNT_GAME_TYPE_TDM,
+        GLYNT_GAME_TYPE_CTF,  GLYNT_GAME_TYPE_CTF,  GLYNT_GAME_TYPE_TAG,   -1,
+        GLYNT_GAME_TYPE_TTAG, GLYNT_GAME_TYPE_TTAG, GLYNT_GAME_TYPE_TKOTH, GLYNT_GAME_TYPE_TKOTH,
+        GLYNT_GAME_TYPE_FB,   GLYNT_GAME_TYPE_FB};
     return ePanel >= 0 && ePanel < NUM_STATUS_PANELS ? GAME_TYPES[ePanel] : -1;
 }
 
