@@ -1,9 +1,10 @@
 // The status panels in the real program: a player alone on a host in Depot, from the west start (-15, 0, 0). The
 // pictures are the top right of the screen (x 400..640, y 0..160 of 640 x 480):
 //
-//   panels_hill.png   team king of the hill: the two sides' hill panels, each a bar in its side's colours over
-//                     "on the hill / all" of the side, the trend arrow and the time held; beside them the game
-//                     page's hill marker and the tents' row.
+//   panels_hill.png   team king of the hill, the player run east onto the hill and standing there for 8 s: the
+//                     two sides' hill panels, each a bar in its side's colours over "on the hill / all" of the
+//                     side (1/1 for his, 0/0 for the other), the trend arrow and the time held (00:08 and 00:00);
+//                     below them the game page's hill marker in his side's colour and the tents' row.
 //   panels_bomb.png   search and destroy: no panels; the game page's two bomb-site counters side by side, each
 //                     side's icon in its colour with its one standing site, and the tents' row a row lower.
 
@@ -46,7 +47,10 @@ const PictureTolerance PANELS_TOLERANCE = {8, 150.0 / (240.0 * 160.0)};
 
 TEST(StatusPanelsRun, TheHillPanelsAndTheBombSiteCountersShowInTheirModes)
 {
-    ScriptRun xHill("Depot", QUIET_PATROL + JOIN_BY_PAGE + "70 shot panels\n71 quit\n", PanelsHost("TKOTH"));
+    // Turned a little right of east and run for 5 s, he stops on the hill (14, -0.9, -4.5).
+    ScriptRun xHill("Depot",
+                    QUIET_PATROL + JOIN_BY_PAGE + "1 move 51 0\n2 key w down\n152 key w up\n400 shot panels\n401 quit\n",
+                    PanelsHost("TKOTH"));
     ScriptRun xBomb("Depot", QUIET_PATROL + JOIN_BY_PAGE + "70 shot panels\n71 quit\n", PanelsHost("SAD"));
     ASSERT_TRUE(xHill.EndedCleanly());
     ASSERT_TRUE(xBomb.EndedCleanly());
