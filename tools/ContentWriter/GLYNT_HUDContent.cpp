@@ -258,7 +258,8 @@ std::vector<TileArt> HUD2DArt()
 
 // The in-game menus' tiles: the frame's nine pieces (stretched over the page: a dark pane with a bright rim on
 // the outer sides), the score boards' frame pieces (drawn for the top-left corner, the top edge and the left edge;
-// the others are their mirror images), and the map's zone markers, their rim and the carried-flag icon.
+// the others are their mirror images), the map's zone markers, their rim and the carried-flag icon, and the
+// status panels' pieces.
 std::vector<TileArt> MenuArt()
 {
     using Frame = GLYNT_HUDItem_Frame;
@@ -322,6 +323,15 @@ std::vector<TileArt> MenuArt()
     Add("flag_", 0xA35C38C3, 32, 32, [](const Canvas& c) {
         c.Fill(6, 3, 3, 27, WHITE);
         c.Fill(9, 4, 18, 12, WHITE);
+    });
+    // The status panels: the frame around a panel's bar (its inside clear, so the bar shows through), a counter's
+    // plain badge and the bomb site's icon (a round charge with its fuse).
+    Add("stat_frame_", 0xB2A24362, 64, 16, [](const Canvas& c) { c.Frame(0, 0, 64, 16, 2, WHITE); });
+    Add("counter_", 0xE53E1C0E, 32, 32, [](const Canvas& c) { c.Disc(16.0f, 16.0f, 15.5f, 12.5f, WHITE); });
+    Add("bomb_site_", 0x17BEB420, 32, 32, [](const Canvas& c) {
+        c.Disc(14.0f, 18.0f, 12.5f, 9.0f, WHITE);
+        c.Fill(20, 3, 3, 8, WHITE);
+        c.Fill(23, 2, 5, 3, WHITE);
     });
     // The markers a flag bay and a hill show over the world: a pin whose head holds a dark dot, only the rim of the
     // head while the bay's flag is away.

@@ -4,9 +4,11 @@
 //                        640 x 480): over the world the hill's pin (a dark dot in its head) right of the middle and
 //                        tent B's pin (its letter in the head) left of the partition; on the game page, at the
 //                        top right, the hill's marker with its badge and, a row lower, the two tents' markers with
-//                        their letters, all in the colour of no team.
+//                        their letters, all in the colour of no team; at the band's top the foot of the other
+//                        side's hill panel.
 //   markers_flagbay.png  capture the flag, turned to the south-east (the same band): the alpha bay's blue pin over
-//                        the bay; on the game page the two tents' markers in the hill's row (no hill in this game).
+//                        the bay; on the game page the two tents' markers in the hill's row (no hill in this
+//                        game); at the band's top the foot of the other side's carriers panel.
 
 #include "Support/ScriptRun.h"
 

@@ -4,6 +4,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameTextKinds.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TeamCounter.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextKinds.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ZoneMarkers.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDLayout.h"
@@ -12,7 +13,9 @@
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Rules/GLYNT_NetworkRole.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -58,6 +61,11 @@ GLYNT_HUDItem_GamePage::GLYNT_HUDItem_GamePage(GLYNT_HUDItem* pxParent, s32 iCla
 
     if ((m_pxClock = TEVRA_NEW GLYNT_HUDItem_GameClock(this)))
         m_pxClock->MoveTo(GamePageRect(GamePageLayout::GAME_CLOCK, k), true);
+
+    for (s32 i = 0; i < NUM_BOMB_COUNTERS; ++i)
+        if ((m_apxCounters[i] = TEVRA_NEW GLYNT_HUDItem_BombSiteCounter(
+                 this, i == 0 ? GLYNT_TEAM_MP_ALPHA : GLYNT_TEAM_MP_BETA, iClass)))
+            m_apxCounters[i]->SetVisible(false, true);
 
     for (GLYNT_HUDItem_HillZoneMarker*& rpxMarker : m_apxHillMarkers)
         if ((rpxMarker = TEVRA_NEW GLYNT_HUDItem_HillZoneMarker(this, iClass)))
@@ -113,6 +121,11 @@ GLYNT_HUDItem_GamePage::GLYNT_HUDItem_GamePage(GLYNT_HUDItem* pxParent, s32 iCla
 GLYNT_HUDItem_HillZoneMarker* GLYNT_HUDItem_GamePage::GetHillMarker(s32 i) const
 {
     return i >= 0 && i < NUM_HILL_MARKERS ? m_apxHillMarkers[i] : nullptr;
+}
+
+GLYNT_HUDItem_BombSiteCounter* GLYNT_HUDItem_GamePage::GetBombSiteCounter(s32 i) const
+{
+    return i >= 0 && i < NUM_BOMB_COUNTERS ? m_apxCounters[i] : nullptr;
 }
 
 GLYNT_HUDItem_SpawnZoneMarker* GLYNT_HUDItem_GamePage::GetSpawnMarker(s32 i) const
@@ -179,7 +192,7 @@ void GLYNT_HUDItem_GamePage::UpdateEventFeedCopy()
     const GLYNT_HUDRect xHill = GamePageRect(GamePageLayout::GAME_HILL_MARKERS, m_iPlayerCountIndex);
     const GLYNT_HUDRect xOwn = GamePageRect(GamePageLayout::GAME_EVENT_FEED_COPY, m_iPlayerCountIndex);
     const f32 fStep = xHill.fWidth + MARKER_GAP;
-    const f32 fRight = xHill.fX - static_cast<f32>(m_iHillShown + m_iSpawnShown) * fStep;
+    const f32 fRight = xHill.fX - static_cast<f32>(m_iCountersShown + m_iHillShown + m_iSpawnShown) * fStep;
     m_pxEventFeedCopy->MoveTo({EVENT_FEED_LEFT, xOwn.fY, fRight - EVENT_FEED_LEFT, xOwn.fHeight}, true);
 }
 
@@ -199,6 +212,29 @@ void GLYNT_HUDItem_GamePage::UpdateGameInfoCopy()
         m_pxGameInfoCopy->SetLiteralText(pwcText);
     else
         m_pxGameInfoCopy->ClearText();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_HUDItem_GamePage::UpdateBombSiteCounters
+//   In the bomb modes the two sides' counts stand side by side at the right, side 5's left of side 4's.
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_HUDItem_GamePage::UpdateBombSiteCounters()
+{
+    const s32 eGameType = GLYNT_GameContext::GetGameTypeID();
+    const bool bShown = eGameType == GLYNT_GAME_TYPE_SAD || eGameType == GLYNT_GAME_TYPE_AAD;
+    m_iCountersShown = bShown ? NUM_BOMB_COUNTERS : 0;
+    const GLYNT_HUDRect xPlace = GamePageRect(GamePageLayout::GAME_BOMB_COUNTERS, m_iPlayerCountIndex);
+    for (s32 i = 0; i < NUM_BOMB_COUNTERS; ++i)
+    {
+        GLYNT_HUDItem_BombSiteCounter* pxCounter = m_apxCounters[i];
+        if (!pxCounter)
+            continue;
+        pxCounter->SetVisible(bShown, false);
+        if (!bShown)
+            continue;
+        const f32 fX = xPlace.fX - static_cast<f32>(i) * (xPlace.fWidth + MARKER_GAP);
+        pxCounter->MoveTo({fX, xPlace.fY, xPlace.fWidth, xPlace.fHeight}, true);
+    }
 }
 
 template <class Zone, class Marker>
@@ -255,10 +291,11 @@ bool GLYNT_HUDItem_GamePage::UpdateSelf()
         m_iHillShown = PlaceZoneMarkers<GLYNT_ClientEntity_MPHillZone>(
             m_apxHillMarkers, NUM_HILL_MARKERS, GamePageRect(GamePageLayout::GAME_HILL_MARKERS, k), "Too many Hill points.",
             s_bTooManyHills);
+        UpdateBombSiteCounters();
         GLYNT_HUDRect xSpawnPlace = GamePageRect(GamePageLayout::GAME_SPAWN_MARKERS, k);
         if (m_iClass > 0)
-            xSpawnPlace.fX -= static_cast<f32>(m_iHillShown) * xSpawnPlace.fWidth;
-        else if (m_iHillShown > 0)
+            xSpawnPlace.fX -= static_cast<f32>(m_iHillShown + m_iCountersShown) * xSpawnPlace.fWidth;
+        else if (m_iHillShown > 0 || m_iCountersShown > 0)
             xSpawnPlace.fY += xSpawnPlace.fWidth;
         m_iSpawnShown = PlaceZoneMarkers<GLYNT_ClientEntity_MPSpawnZone>(
             m_apxSpawnMarkers, NUM_SPAWN_MARKERS, xSpawnPlace, "Too many PSP points.", s_bTooManyTents);

@@ -25,16 +25,37 @@ public:
     bool IsCommandWheelShown() const { return m_bWheelShown; }
     GLYNT_HUDItem_CommandWheel* GetCommandWheel() const { return m_pxWheel; }
     GLYNT_HUDItem_ListObjectives* GetObjectivesList() const { return m_pxObjectives; }
-    // The status panels of a multiplayer game: the two sides' scores (shown in team deathmatch).
-    GLYNT_HUDItem_StatPanel* GetTeamScorePanel() const { return m_pxTeamScore; }
-    GLYNT_HUDItem_StatPanel* GetEnemyScorePanel() const { return m_pxEnemyScore; }
+    // The status panels of a multiplayer game, each shown in the game mode it is for (top score and leader time in
+    // none).
+    enum eStatusPanel : s32
+    {
+        PANEL_PLAYER_SCORE,
+        PANEL_TOP_SCORE,
+        PANEL_TEAM_SCORE,
+        PANEL_ENEMY_SCORE,
+        PANEL_TEAM_CARRIERS,
+        PANEL_ENEMY_CARRIERS,
+        PANEL_PLAYER_TIME,
+        PANEL_LEADER_TIME,
+        PANEL_TEAM_TIME,
+        PANEL_ENEMY_TIME,
+        PANEL_TEAM_HILL,
+        PANEL_ENEMY_HILL,
+        PANEL_TEAM_CARRIER,
+        PANEL_ENEMY_CARRIER,
+        NUM_STATUS_PANELS
+    };
+    // The game type a panel shows in; -1 for none.
+    static s32 GetStatusPanelGameType(s32 ePanel);
+    GLYNT_HUDItem_StatPanel* GetStatusPanel(s32 ePanel) const;
+    GLYNT_HUDItem_StatPanel* GetTeamScorePanel() const { return GetStatusPanel(PANEL_TEAM_SCORE); }
+    GLYNT_HUDItem_StatPanel* GetEnemyScorePanel() const { return GetStatusPanel(PANEL_ENEMY_SCORE); }
     bool AreObjectivesShown() const { return m_bObjectivesShown; }
 
 private:
     GLYNT_HUDItem_ListObjectives* m_pxObjectives = nullptr;
     GLYNT_HUDItem_CommandWheel* m_pxWheel = nullptr;
-    GLYNT_HUDItem_StatPanel* m_pxTeamScore = nullptr;
-    GLYNT_HUDItem_StatPanel* m_pxEnemyScore = nullptr;
+    GLYNT_HUDItem_StatPanel* m_apxPanels[NUM_STATUS_PANELS] = {};
     bool m_bWheelShown = false;
     bool m_bObjectivesShown = false;
 };

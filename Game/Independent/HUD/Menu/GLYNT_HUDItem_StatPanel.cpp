@@ -64,8 +64,8 @@ GLYNT_HUDItem_StatPanel::GLYNT_HUDItem_StatPanel(GLYNT_HUDItem* pxParent, s32 iC
 {
     m_pxMarks = MakeStatBox(this, BOX_CHARS, iClass, -1);
     m_pxValue = MakeStatBox(this, BOX_CHARS, iClass, 1);
-    const GLYNT_HUDPoint xUnit = GLYNT_HUD_Settings::GetUnitSize(iClass);
-    m_pxValue->m_xMargins = {xUnit.fX * 0.5f, xUnit.fY * 0.5f};
+    // The value keeps the class's ordinary margins: half a unit each side would leave its box (0.6 of a panel's
+    // height) no room for a line.
     m_pxValue->SetVAlign(-1);
     m_pxTrend = MakeStatBox(this, TREND_CHARS, iClass, 1);
     m_pxBackground =
@@ -293,6 +293,7 @@ bool GLYNT_HUDItem_TeamScorePanel::UpdateSelf()
     {
         const s32 iTeam =
             m_bOwnSide ? iOwnTeam : (iOwnTeam == GLYNT_TEAM_MP_ALPHA ? GLYNT_TEAM_MP_BETA : GLYNT_TEAM_MP_ALPHA);
+        m_iSideTeam = iTeam;
         if (const GLYNT_TeamScore* pxScore = GLYNT_Score_System::GetTeamScore(iTeam))
         {
             const s32 iLimit = GLYNT_GetCurrentGameRules().m_iScoreLimit;
@@ -300,6 +301,7 @@ bool GLYNT_HUDItem_TeamScorePanel::UpdateSelf()
                                            : GLYNT_Score_System::GetTopScore(TEVRA_GUID_UNREGISTERED);
             SetTeam(iTeam);
             SetValue(pxScore->m_fScore, fLimit);
+            WriteSideExtras(iTeam);
         }
     }
     return GLYNT_HUDItem_StatPanel::UpdateSelf();

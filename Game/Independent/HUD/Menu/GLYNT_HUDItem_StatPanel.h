@@ -44,6 +44,10 @@ public:
     f32 GetMaximum() const { return m_fMaximum; }
     s32 GetShownTrend() const { return m_iTrend; }
     s32 GetBlinkMode() const { return m_iBlinkMode; }
+    s32 GetMarkCount() const { return m_iMarkCount; }
+    f32 GetMarkFlash() const { return m_fMarkFlash; }
+    bool AreMarksLocal() const { return m_bMarksLocal; }
+    const GLYNT_HUDItem_BufferedTextBox* GetMarksBox() const { return m_pxMarks; }
     const GLYNT_HUDItem_BufferedTextBox* GetValueBox() const { return m_pxValue; }
     const GLYNT_HUDItem_BufferedTextBox* GetTrendBox() const { return m_pxTrend; }
     const GLYNT_HUDItem_SimpleTileRect* GetBarFill() const { return m_pxFill; }
@@ -87,9 +91,16 @@ public:
     GLYNT_HUDItem_TeamScorePanel(GLYNT_HUDItem* pxParent, s32 iClass, bool bOwnSide = true);
     bool UpdateSelf() override;
     bool IsOwnSide() const { return m_bOwnSide; }
+    // The side the panel shows (4 or 5) as of its last update; 0 before it knew one.
+    s32 GetSideTeam() const { return m_iSideTeam; }
+
+protected:
+    // What a kind shows beside the side's score, each frame the side is known.
+    virtual void WriteSideExtras(s32 /*iTeam*/) {}
 
 private:
     bool m_bOwnSide;
+    s32 m_iSideTeam = 0;
 };
 
 class GLYNT_HUDItem_EnemyScorePanel : public GLYNT_HUDItem_TeamScorePanel

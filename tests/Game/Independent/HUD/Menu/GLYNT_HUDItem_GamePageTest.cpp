@@ -6,12 +6,15 @@
 
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameTextKinds.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_Markers.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TeamCounter.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextKinds.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ZoneMarkers.h"
 #include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Game/Independent/Multiplayer/Voting/GLYNT_Multiplayer_Voting_System.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Support/CoreDataGuard.h"
 
@@ -107,6 +110,40 @@ TEST_F(GamePage, ASplitScreenHasBandsAndTheFeedCopyOnePlayerTheTalkersInfoCopyAn
     GLYNT_HUDItem_GamePage xCampaign(m_pxRoot.get(), 0, 1);
     EXPECT_EQ(xCampaign.GetClock(), nullptr);
     EXPECT_EQ(xCampaign.GetHillMarker(0), nullptr);
+}
+
+TEST_F(GamePage, TheBombModesShowBothSidesSiteCountsAndTheFeedCopyEndsLeftOfThem)
+{
+    MenuExternalNetwork xNetwork;
+    ASSERT_TRUE(xNetwork.IsStarted());
+    GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_SAD);
+    auto* pxPage = TEVRA_NEW GLYNT_HUDItem_GamePage(m_pxRoot.get(), 1, 2);
+    pxPage->Open();
+    for (s32 i = 0; i < 5; ++i)
+        Frame();
+    GLYNT_HUDItem_BombSiteCounter* pxAlpha = pxPage->GetBombSiteCounter(0);
+    GLYNT_HUDItem_BombSiteCounter* pxBeta = pxPage->GetBombSiteCounter(1);
+    ASSERT_NE(pxAlpha, nullptr);
+    ASSERT_NE(pxBeta, nullptr);
+    EXPECT_EQ(pxAlpha->GetTeam(), GLYNT_TEAM_MP_ALPHA);
+    EXPECT_EQ(pxBeta->GetTeam(), GLYNT_TEAM_MP_BETA);
+    EXPECT_TRUE(pxAlpha->IsVisible());
+    EXPECT_TRUE(pxBeta->IsVisible());
+    EXPECT_EQ(pxPage->GetCountersShown(), 2);
+    EXPECT_EQ(pxAlpha->GetCount(), 0) << "no sites on this machine";
+    ExpectRect(pxAlpha->GetRect(), {834.0f, 364.0f, 40.0f, 40.0f}, "side 4's counter");
+    ExpectRect(pxBeta->GetRect(), {791.0f, 364.0f, 40.0f, 40.0f}, "side 5's, its width and a gap further left");
+    // The feed copy stops a step short of each counter shown (the hill's step is 40 + 3).
+    const GLYNT_HUDRect xCopy = pxPage->GetEventFeedCopy()->GetRect();
+    EXPECT_FLOAT_EQ(xCopy.fX + xCopy.fWidth, 834.0f - 2.0f * 43.0f);
+
+    GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_TDM);
+    for (s32 i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_FALSE(pxAlpha->IsVisible());
+    EXPECT_FALSE(pxBeta->IsVisible());
+    const GLYNT_HUDRect xWide = pxPage->GetEventFeedCopy()->GetRect();
+    EXPECT_FLOAT_EQ(xWide.fX + xWide.fWidth, 834.0f);
 }
 
 TEST_F(GamePage, TheGameInfoCopyOpensFromTheMiddleWhenALineArrives)

@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientEntity_PhysicalObject.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_FlagBayModels.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPZoneClientCreate.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
@@ -89,6 +90,19 @@ GLYNT_ClientEntity_MPHillZone::~GLYNT_ClientEntity_MPHillZone()
 const Tevra_HashedList<GLYNT_ClientEntity_MPHillZone>& GLYNT_ClientEntity_MPHillZone::GetList()
 {
     return s_xClientHills.GetList();
+}
+
+bool GLYNT_ClientEntity_MPHillZone::IsPlayerInHillZone(Tevra_Guid uPlayer)
+{
+    GLYNT_ClientEntity_PhysicalObject* pxPlayer = GLYNT_ClientEntity_PhysicalObject::FindEntity(uPlayer);
+    if (!pxPlayer || pxPlayer->GetHealth() <= 0.0f)
+        return false;
+    const Tevra_Vector_3 xPosition = pxPlayer->GetPosition();
+    for (Tevra_HashedList<GLYNT_ClientEntity_MPHillZone>::Iterator xIt(&s_xClientHills.GetList(), true); !xIt.Done();
+         xIt.Next())
+        if (GLYNT_ClientEntity_MPHillZone* pxHill = xIt.GetCurrent(); pxHill && pxHill->IsPointInZone(xPosition))
+            return true;
+    return false;
 }
 
 Tevra_Entity_Client* GLYNT_ClientEntity_MPHillZone::CreateFromMessage(Tevra_Message* pxMessage)

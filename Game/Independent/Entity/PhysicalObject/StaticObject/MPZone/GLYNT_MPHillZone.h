@@ -140,6 +140,8 @@ public:
     u32 GetModelChanges() const { return m_uModelChanges; }
 
     static const Tevra_HashedList<GLYNT_ClientEntity_MPHillZone>& GetList();
+    // Whether the player of the GUID is alive and stands inside any hill this machine knows of.
+    static bool IsPlayerInHillZone(Tevra_Guid uPlayer);
 
 private:
     void SetModel(f32 fTime);
