@@ -53,6 +53,7 @@
 #include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
 #include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/SpecialFX/GLYNT_ClientEntity_TimedFragment.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_Maths.h"
@@ -230,10 +231,10 @@ void PrintVehicles(u32 uFrame)
                                            xPosition.z, xSeats.c_str());
         // What a vehicle that pushes has pushed out of its way, and crushed.
         if (pxVehicle->PushesActors())
-            Tevra_PlatformLogfile::DebugPrintf("Run report %u vehicle %u pushes: players %u crushed %u wrecks %u\n",
-                                               uFrame, static_cast<u32>(pxVehicle->GetGuid()),
-                                               pxVehicle->GetPlayersPushed(), pxVehicle->GetActorsCrushed(),
-                                               pxVehicle->GetWrecksPushed());
+            Tevra_PlatformLogfile::DebugPrintf(
+                "Run report %u vehicle %u pushes: players %u crushed %u wrecks %u npcs %u\n", uFrame,
+                static_cast<u32>(pxVehicle->GetGuid()), pxVehicle->GetPlayersPushed(), pxVehicle->GetActorsCrushed(),
+                pxVehicle->GetWrecksPushed(), pxVehicle->GetNPCsPushed());
         if (const auto* pxTurret = dynamic_cast<const GLYNT_ServerEntity_GunTurret*>(pxVehicle))
             Tevra_PlatformLogfile::DebugPrintf("Run report %u turret %u: type %d heading %.3f elevation %.3f\n", uFrame,
                                                static_cast<u32>(pxTurret->GetGuid()), pxTurret->GetTurretType(),
@@ -1045,11 +1046,13 @@ void GLYNT_RunReport::Print(u32 uFrame)
     Tevra_PlatformLogfile::DebugPrintf("Run report %u shots: flashes %u tracers %u\n", uFrame,
                                        GLYNT_Weapon_Fire_Effect::GetActorShotsShown(),
                                        GLYNT_Game_Firing_World::GetTracersMade());
-    // The local debris of blasts and the shards of smashed glass alive now, and the debris clatters so far.
-    Tevra_PlatformLogfile::DebugPrintf("Run report %u debris: pieces %u clatters %u shards %d effects %u\n", uFrame,
-                                       GLYNT_ClientEntity_ExplosionDebris::GetNumPieces(),
-                                       GLYNT_ClientEntity_ExplosionDebris::GetNumClatters(),
-                                       Tevra_Shard_System::GetNumActiveShards(), Tevra_Shard_System::GetNumEffects());
+    // The local debris of blasts and the shards of smashed glass alive now, and the debris clatters so far; the
+    // objects broken whole that lie where they stood, now and since the start.
+    Tevra_PlatformLogfile::DebugPrintf(
+        "Run report %u debris: pieces %u clatters %u shards %d effects %u fragments %u made %u\n", uFrame,
+        GLYNT_ClientEntity_ExplosionDebris::GetNumPieces(), GLYNT_ClientEntity_ExplosionDebris::GetNumClatters(),
+        Tevra_Shard_System::GetNumActiveShards(), Tevra_Shard_System::GetNumEffects(),
+        GLYNT_ClientEntity_TimedFragment::GetNumAlive(), GLYNT_ClientEntity_TimedFragment::GetNumMade());
     // What the vegetation has drawn since the start: copies of tree levels and their batches, imposter draws,
     // grass blades generated and the ground cover's draws.
     u64 uTrees = 0, uBatches = 0, uImposters = 0, uBlades = 0, uGrassDraws = 0;
