@@ -639,7 +639,8 @@ void PrintRoute(u32 uFrame)
     Tevra_PlatformLogfile::DebugPrintf("Run report %u route: from %u to %u waypoints %d:%s\n", uFrame,
                                        static_cast<u32>(usFrom), static_cast<u32>(usTo), iLength, xIds.c_str());
 }
-// The NPCs the script sent walking: where they stand, whether they still walk or have arrived, their route.
+// The NPCs the script sent walking: where they stand, whether they still walk or have arrived, their route, and
+// their health.
 void PrintWalkers(u32 uFrame)
 {
     for (const GLYNT_RunNPC::Walker& rxWalker : GLYNT_RunNPC::GetWalkers())
@@ -655,6 +656,10 @@ void PrintWalkers(u32 uFrame)
             static_cast<u32>(rxWalker.uGuid), xAt.x, xAt.y, xAt.z, rxWalker.bStarted ? 1 : 0,
             pxFreeAI && pxFreeAI->IsGoToUnderWay() ? 1 : 0, rxWalker.bReached ? 1 : 0,
             static_cast<u32>(rxWalker.xRoute.size()), xIds.c_str());
+        // Its health, which a vehicle that crushed it has taken.
+        if (pxNPC)
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u npc %u health %.1f\n", uFrame,
+                                               static_cast<u32>(rxWalker.uGuid), pxNPC->GetHealth());
     }
 }
 // The NPCs the level's start points created (under a start point's GUID plus 1): where the server has each, its

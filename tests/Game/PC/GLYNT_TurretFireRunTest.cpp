@@ -37,3 +37,31 @@ TEST(TurretFireRun, APlayerOnTheTurretFiresABurstIntoTheTarget)
     EXPECT_LT(fHit, 1000.0f) << xOutput;
     EXPECT_EQ(xOutput.find("cheating"), std::string::npos) << xOutput;
 }
+
+// A burst of three seconds breaks the target (1000 points): it goes as a whole, and where it stood a timed fragment
+// plays its fall, lies there and fades 10 s after the fall has ended.
+//
+//   target_toppling.png  the player off the gun, beside it, looking west at the target half way over: a grey
+//                        block leaning on one lower edge, the wall and the sky beyond, his rifle at the right.
+TEST(TurretFireRun, TheTargetShotToPiecesTopplesOverWhereItStoodAndFades)
+{
+    ScriptRun xRun("Motorpool",
+                   "5 key w down\n38 key w up\n45 key e down\n46 key e up\n"
+                   "70 move -296 0\n71 move -296 0\n72 move -296 0\n73 move -296 0\n90 report\n"
+                   "100 button left down\n190 button left up\n195 key e down\n196 key e up\n"
+                   "205 report\n205 shot target_toppling\n250 report\n560 report\n561 quit\n",
+                   {"GLYNT_FRAME_RATE=30"}, RunOptions{"320x240", 300});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string xOutput = xRun.Program().Output();
+    EXPECT_EQ(ReportLineValue(xOutput, 90, "debris:", " made "), 0.0f) << xOutput;
+    // Broken: the object is gone from the host, and one fragment lies where it stood, still there once the fall
+    // has ended; 12 s on it has faded and gone.
+    EXPECT_EQ(xOutput.find("Run report 205 object 100050:"), std::string::npos) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 205, "debris:", " fragments "), 1.0f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 250, "debris:", " fragments "), 1.0f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 560, "debris:", " fragments "), 0.0f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 560, "debris:", " made "), 1.0f) << xOutput;
+    const PictureTolerance xTolerance = {8, 0.005};
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("target_toppling"), "Game/PC/Pictures/target_toppling.png",
+                                                 xTolerance));
+}
