@@ -1,6 +1,6 @@
 // Motorpool's humvee shoving what stands in its loop's way, in a real run (headless, 320 x 240, 30 frames a second,
-// a fixed random seed): the player mans its gun as in the truck run, and as it comes along the south straight the
-// charge under the second humvee parked on the east straight blows that one up; the loop runs into the wreck, and
+// a fixed random seed): the player mans its gun as in the truck run, and as it comes along the south straight a
+// second humvee is put on the east straight and blown up there; the loop runs into the wreck, and
 // on along the north straight into two unarmed NPCs of the player's side that the script puts on the road, both
 // in free AI: one in the middle of the straight's waypoints, one in a waypoint of its own 1 m round.
 
@@ -37,10 +37,9 @@ TEST(VehiclePushRun, TheHumveeShovesAWreckAndTheNPCsOnItsLoopAndCrushesTheOneIts
                    {"GLYNT_FRAME_RATE=30"}, RunOptions{"320x240", 300});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::string xOutput = xRun.Program().Output();
-    // Parked whole on the east straight while the loop begins; blown up before the humvee reaches it.
-    EXPECT_NE(xOutput.find("Run report 130 vehicle 100601: class 32774 at 30.00 0.00 5.00"), std::string::npos)
-        << xOutput;
-    EXPECT_EQ(ReportLineValue(xOutput, 130, "wheeled 100601:", " health "), 249.0f) << xOutput;
+    // Not there while the loop begins; put on the east straight and blown up before the humvee reaches it.
+    EXPECT_EQ(xOutput.find("Run report 130 vehicle 100601:"), std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.find("Run report 300 vehicle 100601: class 32774 at 30.00"), std::string::npos) << xOutput;
     EXPECT_EQ(ReportLineValue(xOutput, 300, "wheeled 100601:", " health "), 0.0f) << xOutput;
     EXPECT_EQ(ReportLineValue(xOutput, 300, "vehicle 100201 pushes:", " wrecks "), 0.0f) << xOutput;
     // Gone by, the humvee has pushed the wreck frame by frame out of its way; the wreck stays where it was left.
