@@ -53,6 +53,7 @@
 #include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
 #include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/SpecialFX/GLYNT_ClientEntity_TimedFragment.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_Maths.h"
@@ -230,10 +231,10 @@ void PrintVehicles(u32 uFrame)
                                            xPosition.z, xSeats.c_str());
         // What a vehicle that pushes has pushed out of its way, and crushed.
         if (pxVehicle->PushesActors())
-            Tevra_PlatformLogfile::DebugPrintf("Run report %u vehicle %u pushes: players %u crushed %u wrecks %u\n",
-                                               uFrame, static_cast<u32>(pxVehicle->GetGuid()),
-                                               pxVehicle->GetPlayersPushed(), pxVehicle->GetActorsCrushed(),
-                                               pxVehicle->GetWrecksPushed());
+            Tevra_PlatformLogfile::DebugPrintf(
+                "Run report %u vehicle %u pushes: players %u crushed %u wrecks %u npcs %u\n", uFrame,
+                static_cast<u32>(pxVehicle->GetGuid()), pxVehicle->GetPlayersPushed(), pxVehicle->GetActorsCrushed(),
+                pxVehicle->GetWrecksPushed(), pxVehicle->GetNPCsPushed());
         if (const auto* pxTurret = dynamic_cast<const GLYNT_ServerEntity_GunTurret*>(pxVehicle))
             Tevra_PlatformLogfile::DebugPrintf("Run report %u turret %u: type %d heading %.3f elevation %.3f\n", uFrame,
                                                static_cast<u32>(pxTurret->GetGuid()), pxTurret->GetTurretType(),
@@ -638,7 +639,8 @@ void PrintRoute(u32 uFrame)
     Tevra_PlatformLogfile::DebugPrintf("Run report %u route: from %u to %u waypoints %d:%s\n", uFrame,
                                        static_cast<u32>(usFrom), static_cast<u32>(usTo), iLength, xIds.c_str());
 }
-// The NPCs the script sent walking: where they stand, whether they still walk or have arrived, their route.
+// The NPCs the script sent walking: where they stand, whether they still walk or have arrived, their route, and
+// their health.
 void PrintWalkers(u32 uFrame)
 {
     for (const GLYNT_RunNPC::Walker& rxWalker : GLYNT_RunNPC::GetWalkers())
@@ -654,6 +656,10 @@ void PrintWalkers(u32 uFrame)
             static_cast<u32>(rxWalker.uGuid), xAt.x, xAt.y, xAt.z, rxWalker.bStarted ? 1 : 0,
             pxFreeAI && pxFreeAI->IsGoToUnderWay() ? 1 : 0, rxWalker.bReached ? 1 : 0,
             static_cast<u32>(rxWalker.xRoute.size()), xIds.c_str());
+        // Its health, which a vehicle that crushed it has taken.
+        if (pxNPC)
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u npc %u health %.1f\n", uFrame,
+                                               static_cast<u32>(rxWalker.uGuid), pxNPC->GetHealth());
     }
 }
 // The NPCs the level's start points created (under a start point's GUID plus 1): where the server has each, its
@@ -1045,11 +1051,13 @@ void GLYNT_RunReport::Print(u32 uFrame)
     Tevra_PlatformLogfile::DebugPrintf("Run report %u shots: flashes %u tracers %u\n", uFrame,
                                        GLYNT_Weapon_Fire_Effect::GetActorShotsShown(),
                                        GLYNT_Game_Firing_World::GetTracersMade());
-    // The local debris of blasts and the shards of smashed glass alive now, and the debris clatters so far.
-    Tevra_PlatformLogfile::DebugPrintf("Run report %u debris: pieces %u clatters %u shards %d effects %u\n", uFrame,
-                                       GLYNT_ClientEntity_ExplosionDebris::GetNumPieces(),
-                                       GLYNT_ClientEntity_ExplosionDebris::GetNumClatters(),
-                                       Tevra_Shard_System::GetNumActiveShards(), Tevra_Shard_System::GetNumEffects());
+    // The local debris of blasts and the shards of smashed glass alive now, and the debris clatters so far; the
+    // objects broken whole that lie where they stood, now and since the start.
+    Tevra_PlatformLogfile::DebugPrintf(
+        "Run report %u debris: pieces %u clatters %u shards %d effects %u fragments %u made %u\n", uFrame,
+        GLYNT_ClientEntity_ExplosionDebris::GetNumPieces(), GLYNT_ClientEntity_ExplosionDebris::GetNumClatters(),
+        Tevra_Shard_System::GetNumActiveShards(), Tevra_Shard_System::GetNumEffects(),
+        GLYNT_ClientEntity_TimedFragment::GetNumAlive(), GLYNT_ClientEntity_TimedFragment::GetNumMade());
     // What the vegetation has drawn since the start: copies of tree levels and their batches, imposter draws,
     // grass blades generated and the ground cover's draws.
     u64 uTrees = 0, uBatches = 0, uImposters = 0, uBlades = 0, uGrassDraws = 0;

@@ -5,6 +5,7 @@
 #include "tools/ContentWriter/GLYNT_CharacterContent.h"
 #include "tools/ContentWriter/GLYNT_VehicleContent.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
+#include "tools/ContentWriter/GLYNT_FragmentContent.h"
 #include "tools/ContentWriter/GLYNT_GamesceneRecords.h"
 #include "tools/ContentWriter/GLYNT_HazardRecords.h"
 #include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
@@ -1260,13 +1261,26 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
     if (rxWord == "fragment")
     {
         // What a shape breaks into: its pieces (each NAME:COUNT, thrown from random places within the shape), the
-        // shape left standing (main) or, with whole=1, the one object that stands for it all.
+        // shape left standing (main) or, with whole=1, the one object that stands for it all. A whole object given
+        // the shape's box (box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ) gets its animated skin here: the box toppling over
+        // in seconds=S (1 by default).
         Tevra_FragmentChunks::FragmentType xType;
         std::string xName, xPieces, xMain;
         u32 uWhole = 0;
+        f32 fSeconds = 1.0f;
+        std::vector<f32> xTopple;
+        const auto xToppleBox = rxLine.xKeys.find("box");
         if (!xKeys.Text("shape", xName, true) || !xKeys.Text("pieces", xPieces) || !xKeys.Text("main", xMain) ||
-            !xKeys.Integer("whole", uWhole))
+            !xKeys.Integer("whole", uWhole) || !xKeys.Float("seconds", fSeconds))
             return false;
+        if (xToppleBox != rxLine.xKeys.end() &&
+            (uWhole == 0 || !ParseFloats(xToppleBox->second, ',', xTopple) || xTopple.size() != 6 ||
+             xTopple[0] >= xTopple[1] || xTopple[2] >= xTopple[3] || xTopple[4] >= xTopple[5] || !(fSeconds > 0.0f)))
+        {
+            rxError = "fragment: box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ (each minimum below its maximum) only with whole=1, "
+                      "and seconds above 0";
+            return false;
+        }
         xType.uShapeID = ShapeID(xName);
         xType.bWholeObject = uWhole != 0;
         if (!xMain.empty())
@@ -1301,6 +1315,10 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
             return false;
         }
         Tevra_FragmentChunks::WriteFragmentType(rxWriter, xType);
+        if (!xTopple.empty())
+            GLYNT_FragmentContent::WriteToppling(
+                rxWriter, xName, Tevra_BoundingBox(xTopple[0], xTopple[1], xTopple[2], xTopple[3], xTopple[4], xTopple[5]),
+                fSeconds);
         return true;
     }
     if (rxWord == "glob")

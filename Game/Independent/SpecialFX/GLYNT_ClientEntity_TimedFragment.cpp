@@ -6,4 +6,11 @@ GLYNT_ClientEntity_TimedFragment::GLYNT_ClientEntity_TimedFragment(u32 uAnimatio
     : Tevra_ClientEntity_EphemeralAnimatedShape(uAnimatedShape, uAnimationSource, xPosition, xOrientation)
 {
     SetFadeTime(FADE_OUT_TIME);
+    ++s_uNumAlive;
+    ++s_uNumMade;
+}
+
+GLYNT_ClientEntity_TimedFragment::~GLYNT_ClientEntity_TimedFragment()
+{
+    --s_uNumAlive;
 }

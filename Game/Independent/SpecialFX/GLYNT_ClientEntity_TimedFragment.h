@@ -14,4 +14,13 @@ public:
     // The animated shape (a skin) playing the animation source, at the place.
     GLYNT_ClientEntity_TimedFragment(u32 uAnimationSource, u32 uAnimatedShape, const Tevra_Vector_3& xPosition,
                                      const Tevra_Matrix& xOrientation);
+    ~GLYNT_ClientEntity_TimedFragment() override;
+
+    // How many lie about now, and how many have been made since the program started (for the run reports).
+    static u32 GetNumAlive() { return s_uNumAlive; }
+    static u32 GetNumMade() { return s_uNumMade; }
+
+private:
+    static inline u32 s_uNumAlive = 0;
+    static inline u32 s_uNumMade = 0;
 };

@@ -632,6 +632,7 @@ void GLYNT_ServerEntity_Vehicle::Update()
         if (PushesActors())
         {
             PushPlayers();
+            PushNPCs();
             PushWrecks();
         }
     }

@@ -106,10 +106,15 @@ public:
     bool PushActor(GLYNT_ServerEntity_Actor& rxActor);
     // Players standing in the vehicle's way are pushed out of it, or crushed when no place outside takes them.
     void PushPlayers();
-    // Wrecks of other vehicles that this one overlaps are pushed aside, and push the players in their way in turn.
+    // NPCs of the free AI in a wheeled vehicle's or a boat's way are put outside it where their navigation lets them
+    // walk, or crushed where it does not.
+    void PushNPCs();
+    // Wrecks of other vehicles that this one overlaps are pushed aside, and push the players and NPCs in their way
+    // in turn.
     void PushWrecks();
     // What this vehicle has done so since the level began.
     u32 GetPlayersPushed() const { return m_uPlayersPushed; }
+    u32 GetNPCsPushed() const { return m_uNPCsPushed; }
     u32 GetActorsCrushed() const { return m_uActorsCrushed; }
     u32 GetWrecksPushed() const { return m_uWrecksPushed; }
 
@@ -132,6 +137,7 @@ protected:
 private:
     void UpdateCollisionShape();
     bool HasMovedSince(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation) const;
+    void CrushActor(GLYNT_ServerEntity_Actor& rxActor);
     bool SendSeatMessage(u16 uMessageId, Tevra_Guid uActor, s32 iSeat);
     bool HandleSeatRequest(const Tevra_Message& rxMessage);
     bool CheckSeatCount() const;
@@ -144,6 +150,7 @@ private:
     u32 m_uVehicleFlags = FLAG_EXIT_ALLOWED | FLAG_ENTRY_ALLOWED;
     bool m_bListed = false;
     u32 m_uPlayersPushed = 0;
+    u32 m_uNPCsPushed = 0;
     u32 m_uActorsCrushed = 0;
     u32 m_uWrecksPushed = 0;
 };

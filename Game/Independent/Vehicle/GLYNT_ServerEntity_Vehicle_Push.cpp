@@ -1,9 +1,13 @@
-// GLYNT_ServerEntity_Vehicle: pushing the players and wrecks in a vehicle's way, and crushing those it cannot push.
+// GLYNT_ServerEntity_Vehicle: pushing the players, NPCs and wrecks in a vehicle's way, and crushing those it cannot
+// push.
 
 #include "Game/Independent/Vehicle/GLYNT_ServerEntity_Vehicle.h"
 
+#include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
 #include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_System.h"
+#include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Independent/Core/Tevra_BoundingBox.h"
@@ -68,6 +72,13 @@ bool GLYNT_ServerEntity_Vehicle::PushActor(GLYNT_ServerEntity_Actor& rxActor)
         rxActor.PlaceAt(xPlace, 0.0f, false, true);
         return true;
     }
+    CrushActor(rxActor);
+    return false;
+}
+
+// Damage of his health and one more, from no one.
+void GLYNT_ServerEntity_Vehicle::CrushActor(GLYNT_ServerEntity_Actor& rxActor)
+{
     GLYNT_DamageRecord xCrush;
     xCrush.m_fAmount = rxActor.GetHealth() + 1.0f;
     xCrush.m_iHitLocation = GLYNT_HIT_LOCATION_NONE;
@@ -79,7 +90,6 @@ bool GLYNT_ServerEntity_Vehicle::PushActor(GLYNT_ServerEntity_Actor& rxActor)
     xCrush.m_uWeaponType = GLYNT_NUM_WEAPONS;
     rxActor.ApplyDamage(xCrush);
     ++m_uActorsCrushed;
-    return false;
 }
 
 void GLYNT_ServerEntity_Vehicle::PushPlayers()
@@ -98,6 +108,54 @@ void GLYNT_ServerEntity_Vehicle::PushPlayers()
             continue;
         if (PushActor(*pxPlayer))
             ++m_uPlayersPushed;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ServerEntity_Vehicle::PushNPCs
+//   Only wheeled vehicles and boats push NPCs, and only those the free AI walks: an NPC of a scripted scene keeps to
+//   its script. One the vehicle overlaps goes to the point outside it where his body fits, and must be able to walk
+//   on from there as his navigation knows the level (in or beside the waypoint he stands in); where his body fits
+//   nowhere, or his navigation has no footing there, he is crushed. An NPC whom no waypoint holds (a level without
+//   a graph) is judged by his body alone.
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_ServerEntity_Vehicle::PushNPCs()
+{
+    const u16 uClass = GetClassification();
+    const Tevra_Dynamic_Object* pxOwnBlock = GetDynamicsBlock();
+    if ((uClass != GLYNTEntityClass_WheeledVehicle && uClass != GLYNTEntityClass_Boat) || !pxOwnBlock)
+        return;
+    for (Tevra_HashedList<GLYNT_ServerEntity_Human>::Iterator xIt(&GLYNT_ServerEntity_Human::GetList(), true);
+         !xIt.Done();)
+    {
+        GLYNT_ServerEntity_Human* pxHuman = xIt.GetCurrent();
+        // A crushed NPC may leave the list: the walk goes on from the next one.
+        xIt.Next();
+        if (pxHuman->GetClassification() != GLYNTEntityClass_NPC || pxHuman->GetHealth() <= 0.0f ||
+            pxHuman->GetVehicleAttachedTo() != TEVRA_GUID_UNREGISTERED || !pxHuman->GetAISystem() ||
+            !pxHuman->GetAISystem()->IsFreeAI())
+            continue;
+        Tevra_Dynamic_Object* pxBlock = pxHuman->GetDynamicsBlock();
+        Tevra_Vector_3 xPoint;
+        if (!pxBlock || pxBlock->IsExcluded() ||
+            !GLYNT_Dynamics_System::PushActorOutOfVehicle(xPoint, pxBlock, pxOwnBlock,
+                                                          Tevra_Timers::GetGameFrameTime()))
+            continue;
+        Tevra_Vector_3 xPlace;
+        bool bPushed = VehiclePush_FindFreePlace(*pxBlock, *pxOwnBlock, xPoint, xPlace) &&
+                       pxHuman->PlaceAt(xPlace, 0.0f, false, true);
+        if (bPushed)
+        {
+            const GLYNT_FreeAI_System* pxFreeAI =
+                GLYNT_FreeAI_System::Of(static_cast<const GLYNT_ServerEntity_NPC&>(*pxHuman));
+            GLYNT_FreeAI_MovementSystem* pxMovement = pxFreeAI ? pxFreeAI->GetMovementSystem() : nullptr;
+            // An NPC off every waypoint gets no say from his navigation: the place his body fits is his.
+            bPushed = !pxMovement || pxMovement->GetCurrentWaypoint() < 0 || pxMovement->CanStepTo(xPlace);
+        }
+        if (bPushed)
+            ++m_uNPCsPushed;
+        else
+            CrushActor(*pxHuman);
     }
 }
 
@@ -121,5 +179,6 @@ void GLYNT_ServerEntity_Vehicle::PushWrecks()
         pxWreck->KeepPushedPlace();
         ++m_uWrecksPushed;
         pxWreck->PushPlayers();
+        pxWreck->PushNPCs();
     }
 }
