@@ -1,6 +1,7 @@
 // The armoury in a campaign game of the real program: the player walks from his start to the locker, uses it,
 // steps his primary weapon on the kit page the locker opens and takes the loadout. The locker withholds what he
-// took, and he carries the rifle he chose.
+// took, and he carries the rifle he chose and the equipment of the kit: a wheel notch back from the rifle reaches
+// the satchel charges, which a kit without equipment would skip for the pistol.
 
 #include "Support/ScriptRun.h"
 
@@ -32,7 +33,8 @@ TEST(ArmouryRun, APlayerTakesALoadoutAtTheArmouryAndCarriesIt)
                                                "158 key W down\n205 key W up\n210 report\n"
                                                "211 key E down\n212 key E up\n215 report\n"
                                                "230 key D down\n231 key D up\n232 report\n"
-                                               "235 key Return down\n236 key Return up\n260 report\n261 quit\n";
+                                               "235 key Return down\n236 key Return up\n260 report\n"
+                                               "270 wheel 1\n320 report\n321 quit\n";
     ScriptRun xRun("Depot", xScript, {"GLYNT_FRAME_RATE=30"}, {"320x240"});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::string xOutput = xRun.Program().Output();
@@ -43,7 +45,13 @@ TEST(ArmouryRun, APlayerTakesALoadoutAtTheArmouryAndCarriesIt)
     // Taken: the rifle, the pistol and the satchels are withheld now, the page is closed and he holds the CAR-15.
     EXPECT_EQ(ArmouryLine(xOutput, 260), "withheld 3 open 0") << xOutput;
     const std::vector<Report> xReports = xRun.Reports();
-    ASSERT_EQ(xReports.size(), 4u) << xOutput;
+    ASSERT_EQ(xReports.size(), 5u) << xOutput;
     EXPECT_EQ(xReports[0].iWeapon, 2) << xOutput;
     EXPECT_EQ(xReports[3].iWeapon, 3) << xOutput;
+    // The wheel's choice is taken once it has rested a second: the satchel charges, on this machine and the host.
+    EXPECT_EQ(xReports[4].iWeapon, 19) << xOutput;
+    const std::size_t uServer = xOutput.find("Run report 320 server 1000: ");
+    ASSERT_NE(uServer, std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.substr(uServer, xOutput.find('\n', uServer) - uServer).find(" weapon 19 "), std::string::npos)
+        << xOutput;
 }
