@@ -235,6 +235,11 @@ void PrintVehicles(u32 uFrame)
                 "Run report %u vehicle %u pushes: players %u crushed %u wrecks %u npcs %u\n", uFrame,
                 static_cast<u32>(pxVehicle->GetGuid()), pxVehicle->GetPlayersPushed(), pxVehicle->GetActorsCrushed(),
                 pxVehicle->GetWrecksPushed(), pxVehicle->GetNPCsPushed());
+        // The players standing on a vehicle that carries them, and how often it has carried one along.
+        if (pxVehicle->CarriesSemiAttached())
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u vehicle %u standing: players %u carried %u\n", uFrame,
+                                               static_cast<u32>(pxVehicle->GetGuid()),
+                                               pxVehicle->CountStandingPlayers(), pxVehicle->GetPlayersCarried());
         if (const auto* pxTurret = dynamic_cast<const GLYNT_ServerEntity_GunTurret*>(pxVehicle))
             Tevra_PlatformLogfile::DebugPrintf("Run report %u turret %u: type %d heading %.3f elevation %.3f\n", uFrame,
                                                static_cast<u32>(pxTurret->GetGuid()), pxTurret->GetTurretType(),

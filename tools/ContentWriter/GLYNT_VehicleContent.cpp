@@ -451,6 +451,70 @@ void VehicleContent_WriteTargetBoat(Tevra_ChunkWriter& rxWriter)
     HC::WriteAnimation(rxWriter, VehicleContent_Posed("target_death", xSkin, 5, true, fnDown(1.0f)));
     HC::WriteAnimation(rxWriter, VehicleContent_Posed("target_down_rest", xSkin, 1, true, fnDown(-1.0f)));
 }
+
+// The speedboat (boat types 0 and 1, skin "boat_dinghy"): an open hull 2.4 m wide and 6 m long whose deck lies
+// 0.3 m above the water, low gunwales round it, a console with its windscreen ahead of the middle and the driver
+// standing behind it ("driver"). Six seats on the side benches, three a side ("bloke1".."bloke6"), each with its
+// "detach" place on the deck beside the bench; the rest of the deck is room for players standing on board.
+// "eboat_rest" floats it level, "eboat_forward" lifts its bow a little; the driver ("civillian_male") stands
+// ("human_stand_rest_ohwn") or leans on the wheel ("human_special_eboat_drive").
+void VehicleContent_WriteSpeedboat(Tevra_ChunkWriter& rxWriter)
+{
+    HC::Skin xSkin;
+    xSkin.xName = GLYNT_BOAT_SKIN_NAMES[0];
+    xSkin.iCharacterSections = 1;
+    xSkin.xBones.resize(1);
+    // What the boat collides with and what players stand on: the hull up to its deck.
+    xSkin.xCollisionBox = Tevra_BoundingBox(-1.2f, 1.2f, -0.3f, 0.4f, -3.0f, 3.0f);
+    const std::string xName = xSkin.xName;
+    HC::WriteSkin(rxWriter, xSkin);
+    HC::WriteSectionBoxes(rxWriter, xName, HC::MakeSectionBoxes(xSkin));
+    std::vector<HC::MarkerPoint> xMarkers = {HC::Marker("driver", 0, Tevra_Vector_3(0.0f, -0.3f, 0.2f))};
+    const f32 afSeatZ[3] = {-2.2f, -1.4f, -0.6f};
+    for (u32 u = 0; u < 6; ++u)
+    {
+        const f32 fX = u < 3 ? -0.9f : 0.9f;
+        const f32 fZ = afSeatZ[u % 3];
+        xMarkers.push_back(HC::Marker("bloke" + std::to_string(u + 1), 0, Tevra_Vector_3(fX, -0.75f, fZ)));
+        xMarkers.push_back(HC::Marker("detach" + std::to_string(u + 1), 0, Tevra_Vector_3(fX * 0.4f, -0.3f, fZ)));
+    }
+    HC::WriteMarkerPoints(rxWriter, xName, xMarkers);
+    const std::vector<VehicleBox> xBoxes = {
+        // The hull and its deck, the bow rising ahead.
+        {Tevra_Vector_3(-1.2f, -0.3f, -3.0f), Tevra_Vector_3(1.2f, 0.4f, 2.2f), 0},
+        {Tevra_Vector_3(-0.9f, -0.45f, 2.2f), Tevra_Vector_3(0.9f, 0.3f, 3.0f), 0},
+        // The gunwales, the benches along them and the stern board.
+        {Tevra_Vector_3(-1.2f, -0.6f, -3.0f), Tevra_Vector_3(-1.1f, -0.3f, 2.2f), 0},
+        {Tevra_Vector_3(1.1f, -0.6f, -3.0f), Tevra_Vector_3(1.2f, -0.3f, 2.2f), 0},
+        {Tevra_Vector_3(-1.1f, -0.6f, -3.0f), Tevra_Vector_3(1.1f, -0.3f, -2.9f), 0},
+        {Tevra_Vector_3(-1.1f, -0.75f, -2.6f), Tevra_Vector_3(-0.7f, -0.3f, -0.3f), 0},
+        {Tevra_Vector_3(0.7f, -0.75f, -2.6f), Tevra_Vector_3(1.1f, -0.3f, -0.3f), 0},
+        // The console and its windscreen; the outboard motor at the stern.
+        {Tevra_Vector_3(-0.4f, -1.2f, 0.6f), Tevra_Vector_3(0.4f, -0.3f, 1.0f), 0},
+        {Tevra_Vector_3(-0.45f, -1.5f, 0.9f), Tevra_Vector_3(0.45f, -1.2f, 0.95f), 0},
+        {Tevra_Vector_3(-0.25f, -1.0f, -3.4f), Tevra_Vector_3(0.25f, 0.3f, -3.0f), 0},
+    };
+    Tevra_PCResourceChunks::WritePCResource(
+        rxWriter, 1, xName.c_str(),
+        Tevra_PCResourceChunks::MakeCharacterData(GLYNT_CharacterContent::MakeBoxes(xName, xBoxes, 0), 2), 2);
+    VehicleContent_WriteDriver(rxWriter, "civillian_male");
+    const Tevra_Vector_3 xAcross(1.0f, 0.0f, 0.0f);
+    auto fnStill = [](s32, f32, Tevra_Quat&, Tevra_Vector_3&) { return false; };
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("eboat_rest", xSkin, 1, true, fnStill));
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("eboat_forward", xSkin, 2, true,
+                                                      [&](s32, f32, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
+                                                          rxTurn = VehicleContent_Turn(-0.08f, xAcross);
+                                                          return true;
+                                                      }));
+    HC::Skin xDriverSkin;
+    xDriverSkin.xBones.resize(1);
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("human_stand_rest_ohwn", xDriverSkin, 1, true, fnStill));
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("human_special_eboat_drive", xDriverSkin, 2, true,
+                                                      [&](s32, f32, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
+                                                          rxTurn = VehicleContent_Turn(0.15f, xAcross);
+                                                          return true;
+                                                      }));
+}
 } // namespace
 
 const char* GLYNT_VehicleContent::GetTurretAnimationName(int iType, int iState)
@@ -529,4 +593,5 @@ void GLYNT_VehicleContent::Write(Tevra_ChunkWriter& rxWriter)
     VehicleContent_WriteHumvee(rxWriter);
     VehicleContent_WriteLittleBird(rxWriter);
     VehicleContent_WriteTargetBoat(rxWriter);
+    VehicleContent_WriteSpeedboat(rxWriter);
 }

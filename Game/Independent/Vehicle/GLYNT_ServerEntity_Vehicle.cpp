@@ -1,6 +1,8 @@
 #include "Game/Independent/Vehicle/GLYNT_ServerEntity_Vehicle.h"
 
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Node.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
+#include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerEntity_Human.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -298,7 +300,21 @@ bool GLYNT_ServerEntity_Vehicle::AttachActor(Tevra_Guid uActor, s32 iSeat)
         pxPlayer->SetAttachedVehicle(GetGuid());
         OnPlayerSeated(*pxPlayer, true);
     }
+    if (GetClassification() == GLYNTEntityClass_GunTurret && pxActor->GetClassification() == GLYNTEntityClass_NPC)
+        ShareGunnerKnowledge(uActor);
     return true;
+}
+
+// A gun an NPC mans knows the enemies its gunner knows: the gun's own knowledge is emptied, then his passed on.
+void GLYNT_ServerEntity_Vehicle::ShareGunnerKnowledge(Tevra_Guid uGunner)
+{
+    const GLYNT_AI_System* pxAI = GLYNT_AI_System::Of(*this);
+    GLYNT_Gamescene_SquadManager* pxSquad =
+        pxAI ? GLYNT_Gamescene_SquadManager::FindEntity(pxAI->GetSquadManagerGuid()) : nullptr;
+    if (!pxSquad)
+        return;
+    pxSquad->ClearMemberKnowledge(GetGuid());
+    pxSquad->PassKnowledge(uGunner, GetGuid());
 }
 
 void GLYNT_ServerEntity_Vehicle::ArmForAI()
@@ -534,6 +550,8 @@ u32 GLYNT_ServerEntity_Vehicle::CountAttachedActors(s32 iPlayersOnly, s32 iPlaye
         }
         uCount += pxActor->CountAttachedActors(iPlayersOnly, iPlayersAndSquadMembersOnly);
     }
+    if (CarriesSemiAttached())
+        uCount += CountStandingPlayers();
     return uCount;
 }
 
@@ -587,6 +605,8 @@ void GLYNT_ServerEntity_Vehicle::PlaceSeatedActors()
             m_uVehicleFlags |= FLAG_OCCUPIED;
         }
     }
+    if (CarriesSemiAttached() && HasStandingPlayers())
+        m_uVehicleFlags |= FLAG_OCCUPIED;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -621,6 +641,12 @@ void GLYNT_ServerEntity_Vehicle::Update()
     const Tevra_Vector_3 xOldPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
     const Tevra_Matrix xOldOrientation = GetOrientation();
     GLYNT_Dynamics_System::ClearCollisionResult();
+    // The players standing on it, found where they stand before it moves; a wreck carries no one.
+    const bool bCarrying = CarriesSemiAttached() && GetHealth() > 0.0f;
+    CarriedRecord axCarried[MAX_CARRIED];
+    const u32 uCarried = bCarrying ? CollectCarried(axCarried) : 0;
+    if (CarriesSemiAttached() && !bCarrying)
+        ReleaseStandingPlayers();
     GLYNT_ServerEntity_Actor::Update();
     UpdateMotion();
     // A turret mounted on a carrier is placed by its carrier's own pass.
@@ -629,6 +655,7 @@ void GLYNT_ServerEntity_Vehicle::Update()
     if (HasMovedSince(xOldPosition, xOldOrientation))
     {
         GLYNT_Dynamics_System::ClearCollisionResult();
+        MoveCarried(axCarried, uCarried);
         if (PushesActors())
         {
             PushPlayers();
@@ -642,6 +669,7 @@ void GLYNT_ServerEntity_Vehicle::Update()
         // A vehicle standing still only pushes away those who walk into it, and only one frame in 30, spread
         // over the vehicles by GUID.
         GLYNT_Dynamics_System::ClearCollisionResult();
+        MoveCarried(axCarried, uCarried);
         if (PushesActors())
             PushPlayers();
     }

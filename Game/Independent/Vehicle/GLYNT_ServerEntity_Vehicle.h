@@ -38,6 +38,12 @@ public:
     static constexpr u32 ATTACH_REQUEST_BYTES = 8;
     static constexpr u32 DETACH_REQUEST_BYTES = 8;
     static constexpr Tevra_Guid SINGLE_PLAYER_PARTNER = 1001;
+    // Players carried standing on a vehicle (uGLYNT_VEHICLE_MAX_NUM_SEMI_ATTACHED), and how near they must come to
+    // step on (the big helicopter's floor from further) and how far they may stray before they are off again.
+    static constexpr u32 MAX_CARRIED = 8;
+    static constexpr f32 BOARDING_TOLERANCE = 0.08f;
+    static constexpr f32 BOARDING_TOLERANCE_HELICOPTER = 1.0f;
+    static constexpr f32 STAYING_TOLERANCE = 1.1f;
 
     enum : u32
     {
@@ -117,6 +123,21 @@ public:
     u32 GetNPCsPushed() const { return m_uNPCsPushed; }
     u32 GetActorsCrushed() const { return m_uActorsCrushed; }
     u32 GetWrecksPushed() const { return m_uWrecksPushed; }
+    // How many times a player standing on it has been carried along.
+    u32 GetPlayersCarried() const { return m_uPlayersCarried; }
+
+    // ---- Standing passengers (a vehicle that CarriesSemiAttached) -----------------------------------------------
+    struct CarriedRecord
+    {
+        Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED;
+        Tevra_Vector_3 xOffset; // in the vehicle's frame
+    };
+    // The players standing on it now (stepping on and off as they come near or stray), recorded with their places.
+    u32 CollectCarried(CarriedRecord (&raxCarried)[MAX_CARRIED]) const;
+    // The recorded players moved with the vehicle to their places in its new frame.
+    void MoveCarried(const CarriedRecord* pxCarried, u32 uCount);
+    u32 CountStandingPlayers() const;
+    void ReleaseStandingPlayers();
 
     u32 GetVehicleFlags() const { return m_uVehicleFlags; }
     bool IsOccupied() const { return (m_uVehicleFlags & FLAG_OCCUPIED) != 0; }
@@ -141,6 +162,9 @@ private:
     bool SendSeatMessage(u16 uMessageId, Tevra_Guid uActor, s32 iSeat);
     bool HandleSeatRequest(const Tevra_Message& rxMessage);
     bool CheckSeatCount() const;
+    f32 GetBoardingTolerance() const;
+    void ShareGunnerKnowledge(Tevra_Guid uGunner);
+    bool HasStandingPlayers() const;
     void PlacePlayerAtDetachPoint(GLYNT_ServerEntity_Actor& rxPlayer, s32 iSeat);
     bool PlaceAtNode(GLYNT_ServerEntity_Actor& rxActor, Tevra_Guid uNode);
     void CompleteDetach(GLYNT_ServerEntity_Actor* pxActor, Tevra_Guid uActor, s32 iSeat);
@@ -153,4 +177,5 @@ private:
     u32 m_uNPCsPushed = 0;
     u32 m_uActorsCrushed = 0;
     u32 m_uWrecksPushed = 0;
+    u32 m_uPlayersCarried = 0;
 };

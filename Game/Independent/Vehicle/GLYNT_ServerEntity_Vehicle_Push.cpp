@@ -103,6 +103,9 @@ void GLYNT_ServerEntity_Vehicle::PushPlayers()
         // The dead are neither pushed nor crushed again.
         if (!pxPlayer || pxPlayer->GetVehicleAttachedTo() != TEVRA_GUID_UNREGISTERED || pxPlayer->GetHealth() <= 0.0f)
             continue;
+        // One standing on a vehicle rides it rather than being pushed.
+        if (FindVehicle(pxPlayer->GetSemiAttachedVehicle()))
+            continue;
         const Tevra_Dynamic_Object* pxBlock = pxPlayer->GetDynamicsBlock();
         if (!pxBlock || pxBlock->IsExcluded())
             continue;

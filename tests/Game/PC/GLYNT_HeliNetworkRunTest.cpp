@@ -59,4 +59,8 @@ TEST(HeliNetworkRun, AClientSeesTheLittleBirdsFlyTheirCircles)
         EXPECT_NEAR(std::hypot(pfAt[0] + 60.0f, pfAt[2] + 60.0f), 12.0f, 3.0f);
     }
     EXPECT_GT(std::hypot(afLate[0] - afEarly[0], afLate[2] - afEarly[2]), 8.0f);
+    // The speedboat lies at its berth against the pond's west bank, resting, its driver aboard.
+    EXPECT_NE(xOutput.find("Run report 210 boat 100901 shown: at 40.7 0.1 -56.0 moving 0 animation eboat_rest"),
+              std::string::npos)
+        << xOutput;
 }

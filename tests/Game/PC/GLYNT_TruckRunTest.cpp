@@ -121,4 +121,6 @@ TEST(TruckRun, TheHumveePushesACoopPlayerStandingOnItsLoopOutOfItsWay)
     EXPECT_GE(uPushes, 10u);
     EXPECT_EQ(uCrushed, 0u);
     EXPECT_NE(xHost.find("Run report 420 vehicle 100201: class 32774"), std::string::npos) << xHost;
+    // His commands move the host player's body, on the gun as off it: seating him leaves it as it is.
+    EXPECT_EQ(xHost.find("main dynamics update"), std::string::npos) << xHost;
 }

@@ -7,6 +7,7 @@
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerEntity_Human.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_ServerEntity_TremblerBomb.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
@@ -129,15 +130,25 @@ u32 GLYNT_AI_SensesWorld_Game::GetActorFlags(Tevra_Guid uActor) const
     return pxActor ? pxActor->GetActorFlags() : 0u;
 }
 
-// NPCs see players and other actors; other actors (turrets and vehicles, until they have their own answer) none.
+// A gun turret whose seat 0 holds a living NPC senses through its gunner.
+bool GLYNT_AI_SensesWorld_Game::IsMannedByNPC(Tevra_Guid uActor) const
+{
+    const GLYNT_ServerEntity_Actor* pxActor = FindActor(uActor);
+    if (!pxActor || pxActor->GetClassification() != GLYNTEntityClass_GunTurret)
+        return false;
+    const Tevra_Guid uGunner = pxActor->GetAttachedActorGuid(0);
+    return uGunner != TEVRA_GUID_UNREGISTERED && IsNPC(uGunner) && IsAlive(uGunner);
+}
+
+// NPCs, and guns an NPC mans, see players and other actors; other actors (vehicles) none.
 s32 GLYNT_AI_SensesWorld_Game::GetVisionKind(Tevra_Guid uActor) const
 {
-    return IsNPC(uActor) ? VISION_PLAYERS_AND_NPCS : VISION_NONE;
+    return IsNPC(uActor) || IsMannedByNPC(uActor) ? VISION_PLAYERS_AND_NPCS : VISION_NONE;
 }
 
 bool GLYNT_AI_SensesWorld_Game::CanHear(Tevra_Guid uActor) const
 {
-    return IsNPC(uActor);
+    return IsNPC(uActor) || IsMannedByNPC(uActor);
 }
 
 s32 GLYNT_AI_SensesWorld_Game::GetViewConeType(Tevra_Guid) const

@@ -31,6 +31,7 @@ public:
     u32 GetActorFlags(Tevra_Guid uActor) const override;
     s32 GetVisionKind(Tevra_Guid uActor) const override;
     bool CanHear(Tevra_Guid uActor) const override;
+    bool IsMannedByNPC(Tevra_Guid uActor) const;
     s32 GetViewConeType(Tevra_Guid uActor) const override;
     bool IsInVehicle(Tevra_Guid uActor) const override;
     bool IsWorthLookingAt(Tevra_Guid uActor) const override;

@@ -74,6 +74,17 @@ bool GLYNT_AI_StrategyWorld_Game::IsOnGunTurret(const GLYNT_AI_Strategy& xStrate
     return pxVehicle && pxVehicle->GetClassification() == GLYNTEntityClass_GunTurret;
 }
 
+// The gun's seat 0 holds a living AI actor (a player's gunnery is his own).
+bool GLYNT_AI_StrategyWorld_Game::HasCountingGunner(const GLYNT_AI_Strategy& xStrategy)
+{
+    const GLYNT_ServerEntity_Actor* pxTurret = GetOwner(xStrategy);
+    const Tevra_Guid uGunner = pxTurret ? pxTurret->GetAttachedActorGuid(0) : TEVRA_GUID_UNREGISTERED;
+    if (uGunner == TEVRA_GUID_UNREGISTERED || uGunner <= TEVRA_GUID_LAST_PLAYER)
+        return false;
+    const GLYNT_ServerEntity_Actor* pxGunner = GLYNT_ServerEntity_Actor::FindActor(uGunner);
+    return pxGunner && pxGunner->GetHealth() > 0.0f;
+}
+
 s32 GLYNT_AI_StrategyWorld_Game::GetTeam(const GLYNT_AI_Strategy& xStrategy)
 {
     const GLYNT_ServerEntity_Actor* pxOwner = GetOwner(xStrategy);

@@ -21,6 +21,7 @@ public:
     bool GetSenseLink(const GLYNT_AI_Strategy& xStrategy, Tevra_Guid uGuid, GLYNT_AI_StrategyLink& rxLink) override;
     bool IsAttachedToVehicle(const GLYNT_AI_Strategy& xStrategy) override;
     bool IsOnGunTurret(const GLYNT_AI_Strategy& xStrategy) override;
+    bool HasCountingGunner(const GLYNT_AI_Strategy& xStrategy) override;
     s32 GetTeam(const GLYNT_AI_Strategy& xStrategy) override;
     f32 GetTimeSinceMoved(const GLYNT_AI_Strategy& xStrategy) override;
     bool GetPosition(const GLYNT_AI_Strategy& xStrategy, Tevra_Vector_3& rxPosition) override;

@@ -91,11 +91,15 @@ void GLYNT_ServerEntity_Actor::SetServerInventory(GLYNT_ActorInventory* pxInvent
 
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_ServerEntity_Actor::SetVehicleAttachedTo
-//   A rider is moved by its vehicle, so its body leaves the dynamics world's own update while it rides.
+//   A rider is moved by its vehicle, so its body leaves the dynamics world's own update while it rides (a body
+//   its owner always moves is out of it already, and stays out when he gets off).
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_ServerEntity_Actor::SetVehicleAttachedTo(Tevra_Guid uVehicle)
 {
-    if (Tevra_Dynamic_Object* pxBlock = GetDynamicsBlock())
+    Tevra_Dynamic_Object* pxBlock = GetDynamicsBlock();
+    if (pxBlock && IsBodyAlwaysOwnerMoved())
+        pxBlock->SetFlag(Tevra_Dynamic_Object::FLAG_EXCLUDE_FROM_MAIN_UPDATE, true);
+    else if (pxBlock)
     {
         const bool bWasRiding = m_uVehicle != TEVRA_GUID_UNREGISTERED;
         const bool bRides = uVehicle != TEVRA_GUID_UNREGISTERED;
@@ -220,7 +224,8 @@ void GLYNT_ServerEntity_Actor::ApplyChunkHead(const GLYNT_ActorChunkHead& xHead)
     m_uVehicle = xHead.m_uVehicle;
     // A rider's body is moved by its vehicle, not by the dynamics world's own update.
     if (Tevra_Dynamic_Object* pxBlock = GetDynamicsBlock())
-        pxBlock->SetFlag(Tevra_Dynamic_Object::FLAG_EXCLUDE_FROM_MAIN_UPDATE, m_uVehicle != TEVRA_GUID_UNREGISTERED);
+        pxBlock->SetFlag(Tevra_Dynamic_Object::FLAG_EXCLUDE_FROM_MAIN_UPDATE,
+                         m_uVehicle != TEVRA_GUID_UNREGISTERED || IsBodyAlwaysOwnerMoved());
     m_xSequence = xHead.m_xSequence;
     m_fResendCountdown = xHead.m_fResendCountdown;
     m_uFlags = (xHead.m_uFlags >> 1) & 3u;

@@ -141,6 +141,9 @@ public:
     virtual u32 GetSkinNameHash() const { return 0; }
     virtual u32 CountAttachedActors(s32 /*iA*/, s32 /*iB*/) const { return 0; }
     virtual void SetVehicleAttachedTo(Tevra_Guid uVehicle);
+    // A body that its owner moves itself at all times (a player's body driven by his commands over the network)
+    // stays out of the dynamics world's own update whether or not he rides a vehicle.
+    virtual bool IsBodyAlwaysOwnerMoved() const { return false; }
     virtual Tevra_Guid GetAttachedActorGuid(s32 /*iSeat*/) const { return TEVRA_GUID_UNREGISTERED; }
     virtual void OnShotAt() {}
     // An actor that cannot respawn answers spawn error 1 and no message; the player answers its respawn message.

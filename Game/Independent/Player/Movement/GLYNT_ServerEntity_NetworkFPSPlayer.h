@@ -45,6 +45,8 @@ public:
     virtual void ChangePosture(s32 iPosture) = 0;
     virtual void SetZoomed(bool bZoomed) = 0;
     virtual Tevra_PosAndOriInterpolator* GetPosPredictor() { return m_pxPosPredictor; }
+    // With internet play the commands move the body (made so at construction).
+    bool IsMovedByCommands() const { return m_pxPosPredictor != nullptr; }
     // Gives the predictor the body's shape and block, so its guesses do not pass into walls.
     virtual void LinkPredictorToBody();
     virtual void ProcessCommandActions(const GLYNT_PlayerCommand& xCommand) = 0;

@@ -144,6 +144,9 @@ public:
     // The vehicle the client halves show the player in (999: none); a change goes to every client's copy (0x8043).
     void SetAttachedVehicle(Tevra_Guid uVehicle);
     Tevra_Guid GetAttachedVehicle() const { return m_uAttachedVehicle; }
+    // The vehicle he stands on without a seat, and which carries him along (999: none); the vehicle keeps it.
+    void SetSemiAttachedVehicle(Tevra_Guid uVehicle) { m_uSemiAttachedVehicle = uVehicle; }
+    Tevra_Guid GetSemiAttachedVehicle() const { return m_uSemiAttachedVehicle; }
 
     // ---- What the clients see -------------------------------------------------------------------------------
     // The player's update record (GLYNT_ClientUpdateMessage_Player, 68 bytes); false for a short buffer.
@@ -161,6 +164,8 @@ public:
     // player respawns where it was saved (campaign spawn state 4).
     void ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor) override;
     bool HasOwnServerInventory() const override { return true; }
+    // With internet play his commands move his body, seated or not.
+    bool IsBodyAlwaysOwnerMoved() const override { return IsMovedByCommands(); }
     // The squad takes up its stored order, then the human's own step.
     void OnLoadedFromSave() override;
     // The entity factory's maker for a player in a level or a saved game: it reads the record, then plays.
@@ -293,6 +298,7 @@ private:
     f32 m_fArmour = 1.0f;
     s32 m_iFloorMaterial = 0;
     Tevra_Guid m_uAttachedVehicle = TEVRA_GUID_UNREGISTERED;
+    Tevra_Guid m_uSemiAttachedVehicle = TEVRA_GUID_UNREGISTERED;
     Tevra_Guid m_uHoverCamera = TEVRA_GUID_UNREGISTERED;
     bool m_bHoverCameraMode = false;
     s32 m_iNearestWaypoint = -1;

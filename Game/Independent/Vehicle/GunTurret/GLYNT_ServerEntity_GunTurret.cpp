@@ -4,6 +4,7 @@
 #include "Game/Independent/Animation/GLYNT_SkinNames.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerEntity_Human.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
+#include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_GunTurretRecords.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -83,6 +84,8 @@ Tevra_Entity_Server* GLYNT_ServerEntity_GunTurret::CreateFromChunk(Tevra_Guid uG
     }
     if (!pxTurret->GetServerInventory())
         pxTurret->SetUpInventory();
+    else
+        pxTurret->ArmForAI();
     return pxTurret;
 }
 
@@ -149,6 +152,20 @@ void GLYNT_ServerEntity_GunTurret::SetUpInventory()
         pxInventory->GiveWeapon(m_iMountedWeapon, MOUNTED_ROUNDS);
         pxInventory->SetPrimaryWeapon(m_iMountedWeapon);
     }
+    // An NPC gunner's AI fires the gun through the turret's own AI inventory, a copy of this one.
+    ArmForAI();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ServerEntity_GunTurret::LendGunnerAccuracy
+//   An NPC gunner lends the gun his hand: a gunner of team 1 halves its spread, any other scales it by his own
+//   spread factor.
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_ServerEntity_GunTurret::LendGunnerAccuracy(const GLYNT_ServerEntity_NPC& rxGunner)
+{
+    auto* pxInventory = dynamic_cast<GLYNT_ControlledInventory_System*>(GetAIInventory());
+    if (pxInventory)
+        pxInventory->MultiplySpread(rxGunner.GetTeam() == 1 ? TEAM_1_GUNNER_SPREAD : rxGunner.GetSpreadFactor());
 }
 
 void GLYNT_ServerEntity_GunTurret::OnPlayerSeated(GLYNT_ServerEntity_Actor& rxPlayer, bool bSeated)
@@ -279,7 +296,9 @@ void GLYNT_ServerEntity_GunTurret::Update()
         {
             if (GLYNT_ServerEntity_Player::FindPlayer(uGunner))
                 AimForPlayer(uGunner);
-            else if (!GLYNT_ServerEntity_NPC::FindEntity(uGunner))
+            else if (const GLYNT_ServerEntity_NPC* pxNPC = GLYNT_ServerEntity_NPC::FindEntity(uGunner))
+                LendGunnerAccuracy(*pxNPC);
+            else
                 // A gunner deleted without leaving his seat: the seat is freed.
                 DetachDeletedActor(uGunner);
         }

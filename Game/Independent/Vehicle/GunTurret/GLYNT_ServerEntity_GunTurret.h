@@ -18,6 +18,7 @@
 #include "Game/Independent/Vehicle/GLYNT_ServerEntity_Vehicle.h"
 
 class GLYNT_AI_Movement_Turret;
+class GLYNT_ServerEntity_NPC;
 struct GLYNT_GunTurret_UpdateData;
 
 class GLYNT_ServerEntity_GunTurret : public GLYNT_ServerEntity_Vehicle, public GLYNT_AI_TurretBody
@@ -30,6 +31,7 @@ public:
     static constexpr s32 WEAPON_MINIGUN = 24;
     static constexpr u32 MOUNTED_ROUNDS = 1000;
     static constexpr f32 PLAYER_TURN_RATE = 1.0f;
+    static constexpr f32 TEAM_1_GUNNER_SPREAD = 0.5f;
 
     explicit GLYNT_ServerEntity_GunTurret(Tevra_Guid uGuid = TEVRA_GUID_UNREGISTERED,
                                           Tevra_Guid uSquadManager = TEVRA_GUID_UNREGISTERED,
@@ -101,6 +103,7 @@ public:
 private:
     void ApplyLoadedState();
     void AimForPlayer(Tevra_Guid uPlayer);
+    void LendGunnerAccuracy(const GLYNT_ServerEntity_NPC& rxGunner);
 
     s32 m_eTurretType = 0;
     f32 m_fTurretHeading = 0.0f;

@@ -68,6 +68,18 @@ public:
     }
 };
 
+// A player's body as internet play has it: moved by his commands, out of the dynamics world's own update always.
+class SeatsCommandMovedActor : public SeatsPushActor
+{
+public:
+    explicit SeatsCommandMovedActor(Tevra_Guid uGuid)
+        : Tevra_Entity_Server(uGuid, GLYNTEntityClass_NPC), SeatsPushActor(uGuid)
+    {
+        GetDynamicsBlock()->SetFlag(Tevra_Dynamic_Object::FLAG_EXCLUDE_FROM_MAIN_UPDATE, true);
+    }
+    bool IsBodyAlwaysOwnerMoved() const override { return true; }
+};
+
 // A two-seat truck whose skin is the turret test skin (seat markers 1 and 2).
 class SeatsTestTruck : public GLYNT_ServerEntity_Vehicle
 {
@@ -213,6 +225,30 @@ TEST_F(VehicleSeatTest, AnActorIsSeatedOnceAndLeavesOnlyAsTheSwitchesAllow)
     EXPECT_EQ(pxTurret->GetAttachedActorGuid(0), SEATS_NPC);
     EXPECT_TRUE(pxTurret->DetachOnRequest(SEATS_NPC));
     EXPECT_EQ(pxNPC->GetVehicleAttachedTo(), TEVRA_GUID_UNREGISTERED);
+}
+
+// A rider's body leaves the dynamics world's own update while he rides and comes back when he gets off; a body
+// its owner always moves (a player's with internet play) is out of it already and stays out, without complaint.
+TEST_F(VehicleSeatTest, ARidersBodyLeavesTheMainUpdateUnlessItsOwnerAlwaysMovesIt)
+{
+    GLYNT_ServerEntity_GunTurret* pxTurret = MakeTurret(SEATS_TURRET);
+    ASSERT_NE(pxTurret, nullptr);
+    SeatsPushActor* pxWalker = TEVRA_NEW SeatsPushActor(SEATS_NPC);
+    SeatsCommandMovedActor* pxCommanded = TEVRA_NEW SeatsCommandMovedActor(SEATS_NPC + 1);
+    const auto fnExcluded = [](const GLYNT_ServerEntity_Actor* pxActor) {
+        return pxActor->GetDynamicsBlock()->HasFlag(Tevra_Dynamic_Object::FLAG_EXCLUDE_FROM_MAIN_UPDATE);
+    };
+    for (GLYNT_ServerEntity_Actor* pxActor : {static_cast<GLYNT_ServerEntity_Actor*>(pxWalker),
+                                              static_cast<GLYNT_ServerEntity_Actor*>(pxCommanded)})
+    {
+        const bool bBefore = fnExcluded(pxActor);
+        ASSERT_TRUE(pxTurret->AttachActor(pxActor->GetGuid(), 0));
+        EXPECT_TRUE(fnExcluded(pxActor)) << pxActor->GetGuid();
+        ASSERT_TRUE(pxTurret->DetachOnRequest(pxActor->GetGuid()));
+        EXPECT_EQ(fnExcluded(pxActor), bBefore) << pxActor->GetGuid();
+    }
+    EXPECT_FALSE(fnExcluded(pxWalker));
+    EXPECT_TRUE(fnExcluded(pxCommanded));
 }
 
 TEST_F(VehicleSeatTest, ASeatHoldingAnEmptyMountedTurretSeatsTheActorInTheTurret)

@@ -1,0 +1,72 @@
+// Motorpool's speedboat and gun post in real runs (headless, 30 frames a second, a fixed random seed).
+//
+// The speedboat lies against the pond's west bank until a player stands on its deck; the player walks south from
+// the start and then east onto its deck, and it carries him 12 m north up the bank to its node.
+// The gun post in the south-west corner is made when a player steps into the clearing north-east of it: its
+// militiaman mans the gun a second later and the gun, turned towards the player, fires at him.
+
+#include "Support/ScriptRun.h"
+
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+
+using namespace ScriptRunSupport;
+
+namespace
+{
+// The x, y and z after "at" on a frame's report line that begins with the key; false when the frame has no such line.
+bool BoatRun_At(const std::string& xOutput, unsigned uFrame, const std::string& xWhat, float (&rafAt)[3])
+{
+    const std::string xKey = "Run report " + std::to_string(uFrame) + " " + xWhat + " at ";
+    const std::size_t uAt = xOutput.find(xKey);
+    return uAt != std::string::npos &&
+           std::sscanf(xOutput.c_str() + uAt + xKey.size(), "%f %f %f", &rafAt[0], &rafAt[1], &rafAt[2]) == 3;
+}
+} // namespace
+
+TEST(BoatRun, APlayerWhoStepsOntoTheSpeedboatsDeckIsCarriedUpTheBank)
+{
+    ScriptRun xRun("Motorpool",
+                   "5 key s down\n130 key s up\n135 key d down\n460 key d up\n470 report\n800 report\n801 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string xOutput = xRun.Program().Output();
+    float afBoat[3] = {}, afBefore[3] = {}, afAfter[3] = {};
+    // Still at its berth with him on its deck, a quarter of a metre above the ground.
+    ASSERT_TRUE(BoatRun_At(xOutput, 470, "server 1000:", afBefore)) << xOutput;
+    EXPECT_NE(xOutput.find("Run report 470 vehicle 100901 standing: players 1"), std::string::npos) << xOutput;
+    EXPECT_NEAR(afBefore[1], -1.85f, 0.05f) << xOutput;
+    EXPECT_NEAR(afBefore[2], -56.4f, 0.3f) << xOutput;
+    // At its node 12 m north, resting again, with him standing where he stood on its deck.
+    ASSERT_TRUE(BoatRun_At(xOutput, 800, "vehicle 100901: class 32784", afBoat)) << xOutput;
+    ASSERT_TRUE(BoatRun_At(xOutput, 800, "server 1000:", afAfter)) << xOutput;
+    EXPECT_NEAR(afBoat[2], -44.0f, 0.1f) << xOutput;
+    EXPECT_NEAR(afAfter[2] - afBefore[2], 12.0f, 0.3f) << xOutput;
+    EXPECT_NEAR(afAfter[0], afBefore[0], 0.05f) << xOutput;
+    EXPECT_NEAR(afAfter[1], afBefore[1], 0.05f) << xOutput;
+    EXPECT_NE(xOutput.find("Run report 800 vehicle 100901 standing: players 1 carried "), std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.find("Run report 800 boat 100901 shown: at 40.7 0.1 -44.0 moving 0 animation eboat_rest"),
+              std::string::npos)
+        << xOutput;
+}
+
+TEST(BoatRun, AMilitiamanMansTheGunPostAndFiresAtThePlayer)
+{
+    ScriptRun xRun("Motorpool",
+                   "5 key s down\n110 key s up\n115 key a down\n370 key a up\n372 report\n720 report\n721 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string xOutput = xRun.Program().Output();
+    // Made as he stepped into the clearing, then manned; turned towards him (at about (-31, -55), 0.42 rad east of
+    // north from the gun) and firing: the tracers are the gun's, the player has not fired.
+    EXPECT_NE(xOutput.find("Run report 372 vehicle 100801: class 32776 at -40.00 0.00 -75.00 seats 999"),
+              std::string::npos)
+        << xOutput;
+    EXPECT_NE(xOutput.find("Run report 720 vehicle 100801: class 32776 at -40.00 0.00 -75.00 seats 100811"),
+              std::string::npos)
+        << xOutput;
+    EXPECT_NEAR(ReportLineValue(xOutput, 720, "turret 100801:", " heading "), 0.42f, 0.1f) << xOutput;
+    EXPECT_GE(ReportLineValue(xOutput, 720, "shots:", " tracers "), 10.0f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 720, "player:", " loaded "), 30.0f) << xOutput;
+}
