@@ -23,6 +23,8 @@ constexpr const char* RELOAD_SOUND = "sounds\\weapons\\reload";
 // The weapon view places the arms' origin 1.87 m below the eye and 0.21 m ahead of it (along the view: x right,
 // y down, z forward), so the skins are made around the eye's place in their own space.
 const Tevra_Vector_3 EYE(-0.03f, -1.87f, -0.21f);
+// The length of the arms' attacks in seconds: longer than an item's fire interval (2 s at most).
+constexpr f32 ATTACK_LENGTH = 2.2f;
 
 // Two bones: the root at the shoulder and the hand (the second bone) ahead of it.
 HC::Skin TwoBoneSkin(const char* pcName, const Tevra_Vector_3& xShoulder, const Tevra_Vector_3& xHand)
@@ -133,15 +135,28 @@ void GLYNT_WeaponViewContent::Write(Tevra_ChunkWriter& rxWriter)
          Marker(GLYNT_HUDContent::NameForKey("eject", GLYNT_HUD_Weapon::EJECTION_MARKER), 1, {0.03f, -0.03f, 0.1f}),
          Marker("lens", 1, {0.0f, -0.06f, 0.1f})});
 
-    for (u32 uAction = 0; uAction < GLYNT_HUD_WeaponRow::NUM_ACTIONS; ++uAction)
+    // Every action's animations, and the items' attack after them.
+    for (u32 uAction = 0; uAction <= GLYNT_HUD_WeaponRow::NUM_ACTIONS; ++uAction)
     {
-        const std::string xAction = GLYNT_HUD_Weapon_Tables::GetActionName(uAction);
+        const bool bThrow = uAction == GLYNT_HUD_WeaponRow::NUM_ACTIONS;
+        const std::string xAction =
+            bThrow ? GLYNT_HUD_Weapon_Tables::THROW_ACTION : GLYNT_HUD_Weapon_Tables::GetActionName(uAction);
         if (xAction.empty())
             continue;
+        // An attack at the arms' flag: the hand swings forward and down and lets go as the flag passes; the
+        // animation outlasts the longest wait between two of the item's attacks, so a looping one never raises
+        // the flag twice in one attack.
+        const bool bAttack = bThrow || GLYNT_HUD_Weapon_Tables::IsAttackAction(uAction);
         Tevra_Vector_3 xOffset;
         f32 fPitch = 0.0f;
         f32 fLength = 1.0f;
-        if (xAction == "fire")
+        if (bAttack)
+        {
+            xOffset = {0.0f, 0.08f, 0.12f};
+            fPitch = 0.5f;
+            fLength = ATTACK_LENGTH;
+        }
+        else if (xAction == "fire")
         {
             xOffset = {0.0f, -0.01f, -0.06f};
             fPitch = -0.1f;
@@ -157,6 +172,9 @@ void GLYNT_WeaponViewContent::Write(Tevra_ChunkWriter& rxWriter)
         for (const Part& rxPart : axParts)
         {
             HC::Animation xAnimation = Animation(rxPart.pcPrefix + xAction, rxPart.rxSkin, xOffset, fPitch, fLength);
+            if (bAttack && &rxPart.rxSkin == &xRightArm)
+                xAnimation.xTriggers = {{GLYNT_HUD_Weapon_Tables::ATTACK_FLAG, GLYNT_HUD_Weapon_Tables::ATTACK_FLAG_TIME,
+                                         GLYNT_HUD_Weapon_Tables::ATTACK_FLAG_TIME}};
             // The rifle's reloads: the magazine comes out, then goes home.
             const bool bReload = xAction.starts_with("reload");
             if (bReload && &rxPart.rxSkin == &xRifle)

@@ -19,6 +19,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 
 #include <cmath>
@@ -123,6 +124,13 @@ GLYNT_HUD_Weapon::~GLYNT_HUD_Weapon()
     TEVRA_DELETE(m_pxRightArmAnimation);
 }
 
+// The skins come with the level's content: one it lacks is refused with a report, and the view goes without it.
+bool GLYNT_HUD_Weapon::HasSkin(u32 uSkin, const char* pcMissing)
+{
+    return Tevra_InputRefusal::Verify(Tevra_Hierarchy_System::FindSkin(uSkin) != nullptr, "%s (skin 0x%08X)", pcMissing,
+                                      static_cast<unsigned>(uSkin));
+}
+
 const GLYNT_HUD_WeaponRow* GLYNT_HUD_Weapon::Row() const
 {
     return GLYNT_HUD_Weapon_Tables::GetRow(m_iModelType);
@@ -167,32 +175,33 @@ void GLYNT_HUD_Weapon::SetModels(s32 iWeaponType)
         TEVRA_ASSERT(!m_pxGunAnimation, "gun animation should be NULL");
         const u32 uRight = Tevra_HashName(GLYNT_HUD_Weapon_Tables::RIGHT_ARM_SKIN);
         const u32 uLeft = Tevra_HashName(GLYNT_HUD_Weapon_Tables::LEFT_ARM_SKIN);
-        if (TEVRA_VERIFY(Tevra_Hierarchy_System::FindSkin(uRight), "Right arm animation not found."))
+        if (HasSkin(uRight, "Right arm animation not found."))
             m_pxRightArmAnimation = TEVRA_NEW Tevra_Animation(uRight);
-        if (!m_pxLeftArmAnimation && TEVRA_VERIFY(Tevra_Hierarchy_System::FindSkin(uLeft), "Left arm animation not found."))
+        if (!m_pxLeftArmAnimation && HasSkin(uLeft, "Left arm animation not found."))
             m_pxLeftArmAnimation = TEVRA_NEW Tevra_Animation(uLeft);
     }
 
-    // The gun in the hand that holds it.
+    // The gun in the hand that holds it; a type without a gun of its own (the items the arms throw or place)
+    // leaves the gun out of the hands, to come back with the next type that has one.
     Tevra_Animation* pxHand = IsLeftHanded(iWeaponType) ? m_pxLeftArmAnimation : m_pxRightArmAnimation;
     const char* pcTrigger = IsLeftHanded(iWeaponType) ? "trigger_left" : "trigger";
     if (m_pxGunAnimation)
     {
-        if (bHandChanged && pxHand)
+        const bool bHeld = pxRow->m_uGunSkin != 0;
+        if ((bHandChanged || bHeld != m_bGunInHand) && pxHand)
         {
             for (Tevra_Animation* pxArm : {m_pxLeftArmAnimation, m_pxRightArmAnimation})
                 if (pxArm)
                     pxArm->DetachChildAnimation(m_pxGunAnimation);
-            pxHand->AttachChildAnimationByName(m_pxGunAnimation, pcTrigger, false, 0);
+            m_bGunInHand = bHeld && pxHand->AttachChildAnimationByName(m_pxGunAnimation, pcTrigger, false, 0);
         }
     }
     else if (pxRow->m_uGunSkin != 0)
     {
-        if (TEVRA_VERIFY(Tevra_Hierarchy_System::FindSkin(pxRow->m_uGunSkin), "Gun animation not found"))
+        if (HasSkin(pxRow->m_uGunSkin, "Gun animation not found"))
         {
             m_pxGunAnimation = TEVRA_NEW Tevra_Animation(pxRow->m_uGunSkin);
-            if (pxHand)
-                pxHand->AttachChildAnimationByName(m_pxGunAnimation, pcTrigger, false, 0);
+            m_bGunInHand = pxHand && pxHand->AttachChildAnimationByName(m_pxGunAnimation, pcTrigger, false, 0);
         }
     }
     if (m_pxGunAnimation && pxRow->m_uGunSkin != 0 && Tevra_Hierarchy_System::FindSkin(pxRow->m_uGunSkin))
@@ -200,7 +209,7 @@ void GLYNT_HUD_Weapon::SetModels(s32 iWeaponType)
 
     if (pxRow->m_uLensSkin != 0 && m_pxGunAnimation)
     {
-        if (TEVRA_VERIFY(Tevra_Hierarchy_System::FindSkin(pxRow->m_uLensSkin), "Gun Lens skin not found"))
+        if (HasSkin(pxRow->m_uLensSkin, "Gun Lens skin not found"))
         {
             if (!m_pxLensAnimation)
                 m_pxLensAnimation = TEVRA_NEW Tevra_Animation(pxRow->m_uLensSkin);
@@ -210,8 +219,8 @@ void GLYNT_HUD_Weapon::SetModels(s32 iWeaponType)
                 m_pxLensAnimation->SetSkin(pxRow->m_uLensSkin);
             }
             m_pxLensAnimation->SetPrimaryAnimation(pxRow->m_uLensAnimation, true, false, false);
-            TEVRA_VERIFY(m_pxGunAnimation->AttachChildAnimationByName(m_pxLensAnimation, "lens", false, 0),
-                         "Failed to find attachment marker for gun lens");
+            Tevra_InputRefusal::Verify(m_pxGunAnimation->AttachChildAnimationByName(m_pxLensAnimation, "lens", false, 0),
+                                       "Failed to find attachment marker for gun lens");
         }
     }
 }

@@ -101,6 +101,7 @@ public:
 
 private:
     static bool IsLeftHanded(s32 iWeaponType) { return iWeaponType == 8 || iWeaponType == 9; }
+    static bool HasSkin(u32 uSkin, const char* pcMissing);
     const GLYNT_HUD_WeaponRow* Row() const;
     Tevra_Animation* LeadingArm() const;
     void SetModels(s32 iWeaponType);
@@ -129,6 +130,7 @@ private:
     bool m_bChanged = true;
     Tevra_Animation* m_pxRightArmAnimation = nullptr;
     f32 m_fIdleTimer = 0.0f;
+    bool m_bGunInHand = false; // the gun hangs from a hand's marker (not while an item is in the hands)
     s32 m_iAction = ACTION_NONE;
     s32 m_iPreviousAction = ACTION_NONE;
     GLYNT_CameraShake_Bob* m_pxMovementShake = nullptr;

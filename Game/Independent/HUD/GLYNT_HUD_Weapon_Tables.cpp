@@ -14,6 +14,8 @@ constexpr const char* ACTION_NAMES[GLYNT_HUD_WeaponRow::NUM_ACTIONS] = {
     "hold", "fire", "", "", "reload_end", "holster", "draw", "reload", "reload_empty",
     "idle", "idle_look", "walk", "use_frag", "use_smoke", "use_flash", "swim", "crawl"};
 
+constexpr const char* THROW = GLYNT_HUD_Weapon_Tables::THROW_ACTION;
+
 struct Tables
 {
     GLYNT_HUD_WeaponRow m_axRows[GLYNT_NUM_REAL_WEAPONS] = {};
@@ -46,12 +48,21 @@ struct Tables
             if (pxInfo && pxInfo->m_xVisualEffects.m_uMuzzleFlashShape != 0)
                 m_axRows[iType] = xRifle;
         }
-        // The equipment items are thrown by the arms alone.
-        for (s32 iType : {GLYNT_WEAPON_FRAG_GRENADE, GLYNT_WEAPON_FLASH_GRENADE, GLYNT_WEAPON_SMOKE_GRENADE})
+        // The items attack at the arms' flag: the arms alone, throwing (or placing, or stabbing) on either trigger.
+        for (s32 iType : {GLYNT_WEAPON_SATCHEL, GLYNT_WEAPON_FRAG_GRENADE, GLYNT_WEAPON_FLASH_GRENADE,
+                          GLYNT_WEAPON_SMOKE_GRENADE, GLYNT_WEAPON_KNIFE, GLYNT_WEAPON_MEDIPACK})
         {
-            m_axRows[iType] = xRifle;
-            m_axRows[iType].m_uGunSkin = 0;
-            m_axRows[iType].m_bHasAimValues = false;
+            GLYNT_HUD_WeaponRow& rxRow = m_axRows[iType];
+            rxRow = xRifle;
+            rxRow.m_uGunSkin = 0;
+            rxRow.m_bHasAimValues = false;
+            rxRow.m_fKick = 0.0f;
+            for (u32 uAttack : {1u, 2u})
+            {
+                rxRow.m_auGun[uAttack] = 0;
+                rxRow.m_auLeftArm[uAttack] = Tevra_HashName(("fp_larm_" + std::string(THROW)).c_str());
+                rxRow.m_auRightArm[uAttack] = Tevra_HashName(("fp_rarm_" + std::string(THROW)).c_str());
+            }
         }
     }
 };
@@ -66,6 +77,11 @@ const Tables& GetTables()
 const char* GLYNT_HUD_Weapon_Tables::GetActionName(u32 uAction)
 {
     return uAction < GLYNT_HUD_WeaponRow::NUM_ACTIONS ? ACTION_NAMES[uAction] : "";
+}
+
+bool GLYNT_HUD_Weapon_Tables::IsAttackAction(u32 uAction)
+{
+    return uAction >= 12 && uAction <= 14;
 }
 
 const GLYNT_HUD_WeaponRow* GLYNT_HUD_Weapon_Tables::GetRow(s32 iWeaponType)

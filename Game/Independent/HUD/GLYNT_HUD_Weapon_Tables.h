@@ -5,7 +5,8 @@
 //
 // The skins and animations are those of the demo's first-person content: the arms "left_arm" and "right_arm",
 // the rifle "fp_rifle", animations named "fp_<gun|larm|rarm>_<action>". Every firearm shows the rifle; the
-// grenades are the arms alone.
+// items a weapon throws, places or stabs with at its animation's attack flag (grenades, satchel charge, knife,
+// medipack) are the arms alone, and their attacks play the arms' "throw", whose right arm carries that flag.
 
 #include "Independent/Core/Tevra_Types.h"
 
@@ -45,6 +46,13 @@ public:
     // The animation names of each action for the demo's rifle, "" for none: fp_gun_<name>, fp_larm_<name>,
     // fp_rarm_<name>.
     static const char* GetActionName(u32 uAction);
+    // The arms' attack of the items above (primary and secondary) and the equipment throws: the right arm's
+    // animation raises ATTACK_FLAG once, ATTACK_FLAG_TIME through it.
+    static constexpr const char* THROW_ACTION = "throw";
+    static constexpr u32 ATTACK_FLAG = 0x10;
+    static constexpr f32 ATTACK_FLAG_TIME = 0.3f;
+    // Whether an action's animations carry the attack flag: the equipment throws of every weapon.
+    static bool IsAttackAction(u32 uAction);
 
     // The row of a weapon type 0..48; null for any other.
     static const GLYNT_HUD_WeaponRow* GetRow(s32 iWeaponType);

@@ -388,6 +388,15 @@ bool GLYNT_ServerInventory_System::AddItem(s32 iKind, s32 iIndex, u32 uCount, bo
     return true;
 }
 
+// The items whose weapon holds one charge loaded from the moment it is made, whatever the rounds given (the
+// satchel charge, the detonator, the claymore, the syringe and the medipack): the host counts that charge too, so
+// that their first use is not refused as more than the player holds.
+static bool IsOneChargeItem(GLYNT_Weapon_Type eType)
+{
+    return eType == GLYNT_WEAPON_SATCHEL || eType == GLYNT_WEAPON_DETONATOR || eType == GLYNT_WEAPON_CLAYMORE ||
+           eType == GLYNT_WEAPON_SYRINGE || eType == GLYNT_WEAPON_MEDIPACK;
+}
+
 bool GLYNT_ServerInventory_System::AddWeapon(GLYNT_Weapon_Type eType, s32 iLoaded, bool bShowInHud)
 {
     const GLYNT_Weapon_Properties* pxProperties =
@@ -404,7 +413,7 @@ bool GLYNT_ServerInventory_System::AddWeapon(GLYNT_Weapon_Type eType, s32 iLoade
         ++rxWeapon.usNumHeld;
         if (pxProperties->m_eSlot == GLYNT_WEAPON_SLOT_PRIMARY || pxProperties->m_eSlot == GLYNT_WEAPON_SLOT_SIDEARM)
             ++m_uWeaponCount;
-        if (eAmmo == GLYNT_AMMO_NONE || eAmmo == GLYNT_AMMO_SELF)
+        if (eAmmo == GLYNT_AMMO_NONE || eAmmo == GLYNT_AMMO_SELF || IsOneChargeItem(eType))
             rxWeapon.usPrimaryLoadedAmmo = 1;
         else
         {

@@ -15,6 +15,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"
@@ -40,11 +41,13 @@ public:
     GLYNT_Camera_Shake_System* GetShakeSystem() const override { return m_pxShakes; }
     f32 TestGround(const Tevra_Vector_3&, f32) const override { return m_fGround; }
     void DoFootstep(s32 iSide) override { m_xFootsteps.push_back({Tevra_Timers::GetFrameCount(), iSide}); }
+    void DoAttackOnAnimFlag() override { m_xAttacks.push_back(Tevra_Timers::GetGameTime()); }
 
     s32 m_iStance = 0;
     GLYNT_Camera_Shake_System* m_pxShakes = nullptr;
     f32 m_fGround = 0.5f;
     std::vector<std::pair<u32, s32>> m_xFootsteps;
+    std::vector<f32> m_xAttacks; // game times of the attacks at the arms' flag
 };
 
 class GLYNT_HUD_WeaponTest : public ::testing::Test
@@ -121,7 +124,7 @@ TEST_F(GLYNT_HUD_WeaponTest, SwitchingToTheSameTypeDoesNothingAndATypeWithoutArm
     rxWeapon.SetWeapon(1);
     EXPECT_EQ(rxWeapon.GetAction(), GLYNT_HUD_Weapon::ACTION_NONE) << "no switch to the same weapon";
     Tevra_Animation* pxArm = rxWeapon.GetRightArmAnimation();
-    rxWeapon.SetWeapon(19);
+    rxWeapon.SetWeapon(20);
     EXPECT_FALSE(rxWeapon.IsVisible());
     EXPECT_EQ(rxWeapon.GetRightArmAnimation(), pxArm) << "the arms stay";
 }
@@ -291,4 +294,75 @@ TEST_F(GLYNT_HUD_WeaponTest, AShortOverlayNameIsRefusedAndTheSniperSidesStayInsi
     const GLYNT_HUD_Weapon::OverlayQuads xWide = rxWeapon.BuildOverlayQuads();
     EXPECT_FLOAT_EQ(xWide.afRightBlack[0] + xWide.afRightBlack[2], fW) << "to the view's right edge";
     EXPECT_FLOAT_EQ(xWide.afLeftBlack[2], 0.237f * fW);
+}
+
+// The items that attack at the arms' flag are held by the arms alone: the rifle leaves the hand and comes back
+// with the next gun. Their attack raises the flag once, as the throw passes it, however long the action runs; a
+// rifle's shot raises none (it would ask the rifle for an attack it does not time by its animation).
+TEST_F(GLYNT_HUD_WeaponTest, ASatchelIsPlacedByTheArmsAloneAtTheirFlagOnce)
+{
+    GLYNT_HUD_Weapon& rxWeapon = Weapon();
+    rxWeapon.SetWeapon(1);
+    Tevra_Vector_3 xPosition;
+    Tevra_Matrix xOrientation;
+    auto Run = [&](f32 fSeconds) {
+        for (f32 f = 0.0f; f < fSeconds; f += FRAME)
+        {
+            Frame();
+            rxWeapon.Update();
+        }
+    };
+    Run(0.1f);
+    EXPECT_TRUE(rxWeapon.GetMarker(xPosition, xOrientation)) << "the rifle's ejection port";
+    rxWeapon.PlayAction(GLYNT_HUD_Weapon::ACTION_FIRE, 0.0f);
+    Run(2.5f);
+    EXPECT_TRUE(m_xSource.m_xAttacks.empty()) << "a rifle shot";
+
+    for (s32 iItem : {19, 25, 29})
+    {
+        SCOPED_TRACE(iItem);
+        m_xSource.m_xAttacks.clear();
+        rxWeapon.SetWeapon(iItem);
+        ASSERT_TRUE(rxWeapon.IsVisible());
+        Run(1.0f);
+        EXPECT_FALSE(rxWeapon.GetMarker(xPosition, xOrientation)) << "no rifle in the hands";
+        const f32 fStart = Tevra_Timers::GetGameTime();
+        rxWeapon.PlayAction(GLYNT_HUD_Weapon::ACTION_FIRE, 0.0f);
+        Run(2.1f);
+        ASSERT_EQ(m_xSource.m_xAttacks.size(), 1u);
+        EXPECT_NEAR(m_xSource.m_xAttacks[0] - fStart, 0.66f, 0.05f);
+        rxWeapon.SetWeapon(1);
+    }
+    Run(0.1f);
+    EXPECT_TRUE(rxWeapon.GetMarker(xPosition, xOrientation)) << "the rifle back in the hand";
+
+    // A grenade thrown from the rifle (the equipment throw) goes at the flag too.
+    m_xSource.m_xAttacks.clear();
+    rxWeapon.PlayAction(GLYNT_HUD_Weapon::ACTION_EQUIPMENT_FIRST, 0.2f);
+    Run(2.1f);
+    EXPECT_EQ(m_xSource.m_xAttacks.size(), 1u);
+}
+
+// A level without the first-person skins is refused with a report, not an assertion; the view goes without arms
+// and makes them once the skins are there.
+TEST_F(GLYNT_HUD_WeaponTest, MissingArmSkinsAreReportedAndTheArmsComeWithTheSkins)
+{
+    Tevra_Animation_System::Shutdown();
+    Tevra_Animation_System::Initialise();
+    AssertCapture xAsserts;
+    const u32 uReports = Tevra_InputRefusal::GetReportCount();
+    GLYNT_HUD_Weapon& rxWeapon = Weapon();
+    rxWeapon.SetWeapon(1);
+    Frame();
+    rxWeapon.Update();
+    EXPECT_EQ(xAsserts.Count(), 0u);
+    EXPECT_GT(Tevra_InputRefusal::GetReportCount(), uReports);
+    EXPECT_EQ(rxWeapon.GetRightArmAnimation(), nullptr);
+    EXPECT_EQ(rxWeapon.GetGunAnimation(), nullptr);
+
+    ASSERT_TRUE(Tevra_Chunk_Loaders::LoadFile((m_xFolder / "fp.tvx").c_str()));
+    Frame();
+    rxWeapon.Update();
+    EXPECT_NE(rxWeapon.GetRightArmAnimation(), nullptr);
+    EXPECT_NE(rxWeapon.GetGunAnimation(), nullptr);
 }

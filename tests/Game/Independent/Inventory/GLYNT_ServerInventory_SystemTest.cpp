@@ -885,3 +885,42 @@ TEST_F(ServerInventoryTest, ASnapshotOfATopUpPastTheMagazineIsStillReadable)
     EXPECT_EQ(xSnapshot.m_axWeapons[0].m_uPrimaryLoaded, uMagazine);
     EXPECT_EQ(xSnapshot.m_axWeapons[0].m_uSecondaryLoaded, uMagazine);
 }
+
+// The satchel charges and the detonator come with the loadout's 0 rounds, but their weapons hold one charge from
+// the moment they are made: the host counts that charge, so that placing a satchel and setting it off are not
+// refused as more than the player holds.
+TEST_F(ServerInventoryTest, TheLoadoutsSatchelAndDetonatorHoldTheChargeTheirWeaponsHold)
+{
+    const Tevra_Vector_3 xHand(FIRER_AT.x, FIRER_AT.y - 1.6f, FIRER_AT.z + 0.5f);
+    Arm(*m_pxInventory, GLYNT_WEAPON_SATCHEL, 0);
+    EXPECT_EQ(m_pxInventory->GetWeaponEntry(GLYNT_WEAPON_SATCHEL).usPrimaryLoadedAmmo, 1u);
+    GLYNT_AttackMessage xPlace;
+    xPlace.m_xWord = AttackWord(GLYNT_WEAPON_SATCHEL, GLYNT_ATTACKUPDATE_APPENDEDDATA_LAUNCH, 1, 1, 1);
+    xPlace.m_axLaunches[0].m_xStart = xHand;
+    xPlace.m_axLaunches[0].m_xDirection = {0.0f, 0.0f, 1.0f};
+    xPlace.m_axLaunches[0].m_fSpeed = 3.0f;
+    {
+        RemoteReportCapture xReports;
+        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xPlace), 2.0f);
+        EXPECT_EQ(xReports.Count(), 0u);
+        EXPECT_EQ(m_xWorld.m_xProjectiles.size(), 1u);
+        EXPECT_EQ(m_pxInventory->GetWeaponEntry(GLYNT_WEAPON_SATCHEL).usPrimaryLoadedAmmo, 0u);
+    }
+    // The charge is spent: a second one from the same weapon is more than he holds.
+    {
+        RemoteReportCapture xReports;
+        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xPlace), 5.0f);
+        EXPECT_EQ(xReports.Count(), 1u);
+        EXPECT_EQ(m_xWorld.m_xProjectiles.size(), 1u);
+    }
+
+    Arm(*m_pxInventory, GLYNT_WEAPON_DETONATOR, 0);
+    EXPECT_EQ(m_pxInventory->GetWeaponEntry(GLYNT_WEAPON_DETONATOR).usPrimaryLoadedAmmo, 1u);
+    GLYNT_AttackMessage xFire;
+    xFire.m_xWord = AttackWord(GLYNT_WEAPON_DETONATOR, GLYNT_ATTACKUPDATE_APPENDEDDATA_NONE, 1, 1);
+    m_pxTransport->Clear();
+    RemoteReportCapture xReports;
+    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xFire), 8.0f);
+    EXPECT_EQ(xReports.Count(), 0u);
+    EXPECT_EQ(m_pxInventory->GetWeaponEntry(GLYNT_WEAPON_DETONATOR).usPrimaryLoadedAmmo, 0u);
+}

@@ -36,19 +36,20 @@ void WriteLevel(const TempFolder& rxData, const char* pcName, const std::string&
     // The platform file holds the level's environment: one block far out of the way and a floor whose top is at
     // y = 0 (y points down), and two start positions for the players on it, at the origin and 10 north. A small
     // block 10 m up in the floor's corner gives its module room above the floor, where a camera watching a player
-    // who has not spawned yet keeps its pivot.
+    // who has not spawned yet keeps its pivot. The first-person arms and rifle come with it, as with every level.
     Tevra_ContentDescription xPlatform;
     ASSERT_TRUE(xPlatform.Build(std::string("environment name=\"") + pcName +
                                 "\"\n    module name=\"Far\" region=0\n        box 1000 1001 1000 1001 1000 1001\n"
                                 "    end\n    module name=\"Floor\" region=1\n        box -30 30 0 1 -30 30\n"
-                                "        box -30 -29 -10 -9 -30 -29\n    end\nend\nstart index=0 at=0,0,0 yaw=0\nstart index=1 at=0,0,10 yaw=180\n" +
+                                "        box -30 -29 -10 -9 -30 -29\n    end\nend\nstart index=0 at=0,0,0 yaw=0\nstart index=1 at=0,0,10 yaw=180\n"
+                                "weaponview\n" +
                                 xPlatformExtra))
         << xPlatform.xError;
     ASSERT_TRUE(xPlatform.xWriter.SaveToFile(rxData / (std::string("Environments/") + pcName + ".pc")));
 }
 
-// The levels hold no people and no first-person arms or guns: a player's client half finds no skin to wear and
-// the weapon view none to show. What the host tells a player's own machine before its local player exists finds
+// The levels hold no people, only the first-person arms and rifle: a player's client half finds no skin to wear
+// (the host's choice of one is refused with a report). What the host tells a player's own machine before its local player exists finds
 // no one there. Tests that step the game a whole second at a time let a spawned player's controller send more
 // command time than the host's allowance holds, which the host drops and reports. Every other assertion still
 // fails the running test.
@@ -63,8 +64,7 @@ Tevra_Assert::eChoice FilterMissingContent(const Tevra_Assert::Report& xReport, 
 {
     const std::string xMessage = xReport.pcMessage ? xReport.pcMessage : "";
     static const char* const s_apcExpected[] = {
-        "Failed to find skin", "No player with that ID", "Gun animation not found", "Left arm animation not found.",
-        "Right arm animation not found."};
+        "Failed to find skin", "No player with that ID"};
     for (const char* pcExpected : s_apcExpected)
         if (xMessage == pcExpected)
             return Tevra_Assert::eChoice::IgnoreOnce;
