@@ -22,6 +22,8 @@
 #include "Game/Independent/Sound/GLYNT_SoundLoopTransitionHandler.h"
 #include "Game/Independent/Vehicle/Boat/GLYNT_ClientEntity_Boat.h"
 #include "Game/Independent/Vehicle/Boat/GLYNT_ServerEntity_Boat.h"
+#include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy_LittleBird.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_ControlData.h"
 #include "Game/Independent/Vehicle/Helicopter/GLYNT_ClientEntity_Helicopter.h"
 #include "Game/Independent/Vehicle/Helicopter/GLYNT_ServerEntity_Helicopter.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ClientEntity_WheeledVehicle.h"
@@ -293,6 +295,23 @@ void PrintVehicles(u32 uFrame)
         Tevra_PlatformLogfile::DebugPrintf("Run report %u helicopter %u: type %d engine %d shake %.2f\n", uFrame,
                                            static_cast<u32>(pxHelicopter->GetGuid()), pxHelicopter->GetType(),
                                            pxHelicopter->IsEngineOn() ? 1 : 0, rxShake.Magnitude());
+        // The gun bird's AI: whether it has leave to fire at will, holds its guns' trigger, and where its two guns
+        // fire from.
+        const GLYNT_AI_System* pxAI = GLYNT_AI_System::Of(*pxHelicopter);
+        const GLYNT_WeaponControlData* pxControl = pxHelicopter->GetControlRecord();
+        if (const auto* pxStrategy =
+                dynamic_cast<const GLYNT_AI_Strategy_LittleBird*>(pxAI ? pxAI->GetStrategy() : nullptr);
+            pxStrategy && pxControl)
+        {
+            const Tevra_Vector_3& rxLeft = pxControl->m_xEyePosition;
+            const Tevra_Vector_3& rxRight = pxControl->m_xSecondPosition;
+            Tevra_PlatformLogfile::DebugPrintf(
+                "Run report %u helicopter %u guns: leave %d trigger %d from %.2f %.2f %.2f and %.2f %.2f %.2f\n",
+                uFrame, static_cast<u32>(pxHelicopter->GetGuid()),
+                (pxStrategy->GetLittleBirdFlags() & GLYNT_AI_Strategy_LittleBird::FLAG_FIRE_AT_WILL) != 0 ? 1 : 0,
+                (pxControl->m_uFlags & GLYNT_WeaponControlData::PRIMARY_HELD) != 0 ? 1 : 0, rxLeft.x, rxLeft.y,
+                rxLeft.z, rxRight.x, rxRight.y, rxRight.z);
+        }
     }
     std::vector<GLYNT_ClientEntity_Helicopter*> xHelicopters;
     for (Tevra_HashedList<GLYNT_ClientEntity_Helicopter>::Iterator xIt(&GLYNT_ClientEntity_Helicopter::GetList(), true);
@@ -309,6 +328,11 @@ void PrintVehicles(u32 uFrame)
             static_cast<u32>(pxShown->GetGuid()), xAt.x, xAt.y, xAt.z, pxShown->IsMoving() ? 1 : 0,
             pxRotor ? pxRotor->GetCurrentSoundID() : -1, pxShown->GetGroundDistance(),
             pxShown->GetDustEffect() != 0 ? 1 : 0);
+        // The black hawk's ropes (segments hanging and their state) and the gun bird's shots shown at its muzzles.
+        if (pxShown->GetType() != 0)
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u helicopter %u gear: ropes %d state %d shots %u\n", uFrame,
+                                               static_cast<u32>(pxShown->GetGuid()), pxShown->CountRopeSegments(),
+                                               pxShown->GetRopeState(), pxShown->GetShotsShown());
     }
     // The boats: the host's type, engine and health, and the animation this machine shows.
     for (Tevra_HashedList<GLYNT_ServerEntity_Boat>::Iterator xIt(&GLYNT_ServerEntity_Boat::GetList(), true); !xIt.Done();

@@ -252,6 +252,8 @@ void VehicleContent_WriteHumvee(Tevra_ChunkWriter& rxWriter)
 // ---- The little bird --------------------------------------------------------------------------------------------
 
 constexpr f32 LITTLEBIRD_MAST_TOP = -2.35f;
+// How far the gun little bird's pods point down from its heading (radians).
+constexpr f32 GUN_DIP = 0.45f;
 constexpr f32 LITTLEBIRD_ROTOR_RADIUS = 4.2f;
 const Tevra_Vector_3 s_xLittleBirdTailRotor(0.2f, -1.75f, -4.4f);
 
@@ -309,8 +311,16 @@ void VehicleContent_WriteLittleBirdBody(Tevra_ChunkWriter& rxWriter, const char*
     }
     if (bGun)
     {
-        xMarkers.push_back(HC::Marker("gun_left_kdhwfra", 0, Tevra_Vector_3(-1.3f, -0.9f, 1.35f)));
-        xMarkers.push_back(HC::Marker("gun_right_mizonoc", 0, Tevra_Vector_3(1.3f, -0.9f, 1.35f)));
+        // The pods are angled down so that their fire strafes the ground ahead of the bird.
+        const f32 fDip = GUN_DIP;
+        const Tevra_Matrix xDipped(1.0f, 0.0f, 0.0f, 0.0f, std::cos(fDip), std::sin(fDip), 0.0f, -std::sin(fDip),
+                                   std::cos(fDip));
+        for (const auto& [pcName, fX] : {std::pair{"gun_left_kdhwfra", -1.3f}, std::pair{"gun_right_mizonoc", 1.3f}})
+        {
+            HC::MarkerPoint xGun = HC::Marker(pcName, 0, Tevra_Vector_3(fX, -0.9f, 1.35f));
+            xGun.xRotation = xDipped;
+            xMarkers.push_back(xGun);
+        }
     }
     HC::WriteMarkerPoints(rxWriter, xName, xMarkers);
     std::vector<VehicleBox> xBoxes = {
@@ -414,6 +424,206 @@ void VehicleContent_WriteLittleBird(Tevra_ChunkWriter& rxWriter)
     for (const char* pcRest : {"littlebird_glass_rest", "littlebird_pilot_rest"})
         HC::WriteAnimation(rxWriter, VehicleContent_Posed(pcRest, xStill, 1, true,
                                                           [](s32, f32, Tevra_Quat&, Tevra_Vector_3&) { return false; }));
+}
+
+// ---- The black hawk and its ropes --------------------------------------------------------------------------------
+
+constexpr f32 BLACKHAWK_MAST_TOP = -3.4f;
+constexpr f32 BLACKHAWK_ROTOR_RADIUS = 7.5f;
+constexpr f32 BLACKHAWK_ROPE_ARM_X = 1.45f;
+constexpr f32 BLACKHAWK_ROPE_ARM_Y = -2.5f;
+constexpr f32 ROPE_SEGMENT_LENGTH = 3.5f;
+const Tevra_Vector_3 s_xBlackHawkTailRotor(0.3f, -3.2f, -8.9f);
+
+// The black hawk (helicopter type 1, skin "heli_gunship"): a long cabin with its cockpit in front, the engines on
+// its roof, a tail boom with a tall fin and a tailplane, and wheels under it. Five seats in the cabin ("bloke1"..
+// "bloke5") with their "detach" places 3 m out on the ground either side; the rotors, canopy and pilot hang on
+// "mainrotor", "blurred", "tailrotor", "glass" and "driver". A rope arm over each of the cabin's four door corners
+// holds a fast rope: "rope1" and "rope2" on the left (front, back), "rope3" and "rope4" on the right.
+void VehicleContent_WriteBlackHawkBody(Tevra_ChunkWriter& rxWriter)
+{
+    HC::Skin xSkin;
+    xSkin.xName = GLYNT_HELICOPTER_SKIN_NAMES[1];
+    xSkin.iCharacterSections = 1;
+    xSkin.xBones.resize(1);
+    const std::string xName = xSkin.xName;
+    HC::WriteSkin(rxWriter, xSkin);
+    HC::WriteSectionBoxes(rxWriter, xName, HC::MakeSectionBoxes(xSkin));
+    std::vector<HC::MarkerPoint> xMarkers = {
+        HC::Marker("mainrotor", 0, Tevra_Vector_3(0.0f, BLACKHAWK_MAST_TOP, 0.0f)),
+        HC::Marker("blurred", 0, Tevra_Vector_3(0.0f, BLACKHAWK_MAST_TOP, 0.0f)),
+        HC::Marker("tailrotor", 0, s_xBlackHawkTailRotor),
+        HC::Marker("glass", 0, Tevra_Vector_3(0.0f, -1.9f, 3.0f)),
+        HC::Marker("driver", 0, Tevra_Vector_3(0.45f, -1.2f, 2.6f)),
+    };
+    const f32 afSeatX[5] = {-0.6f, 0.6f, -0.6f, 0.6f, 0.0f};
+    const f32 afSeatZ[5] = {1.0f, 1.0f, -0.2f, -0.2f, -1.0f};
+    for (u32 u = 0; u < 5; ++u)
+    {
+        xMarkers.push_back(HC::Marker("bloke" + std::to_string(u + 1), 0, Tevra_Vector_3(afSeatX[u], -0.7f, afSeatZ[u])));
+        const f32 fOut = afSeatX[u] < 0.0f || u == 4 ? -3.0f : 3.0f;
+        xMarkers.push_back(HC::Marker("detach" + std::to_string(u + 1), 0, Tevra_Vector_3(fOut, 0.0f, afSeatZ[u])));
+    }
+    const f32 afRopeX[4] = {-BLACKHAWK_ROPE_ARM_X, -BLACKHAWK_ROPE_ARM_X, BLACKHAWK_ROPE_ARM_X, BLACKHAWK_ROPE_ARM_X};
+    const f32 afRopeZ[4] = {0.9f, -0.9f, 0.9f, -0.9f};
+    for (u32 u = 0; u < 4; ++u)
+        xMarkers.push_back(
+            HC::Marker("rope" + std::to_string(u + 1), 0, Tevra_Vector_3(afRopeX[u], BLACKHAWK_ROPE_ARM_Y, afRopeZ[u])));
+    HC::WriteMarkerPoints(rxWriter, xName, xMarkers);
+    std::vector<VehicleBox> xBoxes = {
+        // The cabin, the cockpit and its nose, the engines on the roof and the mast.
+        {Tevra_Vector_3(-1.1f, -2.6f, -1.5f), Tevra_Vector_3(1.1f, -0.6f, 2.0f), 0},
+        {Tevra_Vector_3(-0.95f, -2.35f, 2.0f), Tevra_Vector_3(0.95f, -0.75f, 3.4f), 0},
+        {Tevra_Vector_3(-0.7f, -1.9f, 3.4f), Tevra_Vector_3(0.7f, -0.9f, 4.0f), 0},
+        {Tevra_Vector_3(-0.75f, -3.0f, -1.6f), Tevra_Vector_3(0.75f, -2.6f, 1.2f), 0},
+        {Tevra_Vector_3(-0.1f, BLACKHAWK_MAST_TOP, -0.1f), Tevra_Vector_3(0.1f, -3.0f, 0.1f), 0},
+        // The tail boom, the fin and the tailplane.
+        {Tevra_Vector_3(-0.3f, -2.5f, -8.6f), Tevra_Vector_3(0.3f, -1.8f, -1.5f), 0},
+        {Tevra_Vector_3(-0.07f, -4.1f, -9.2f), Tevra_Vector_3(0.07f, -2.3f, -8.4f), 0},
+        {Tevra_Vector_3(-1.5f, -2.25f, -8.7f), Tevra_Vector_3(1.5f, -2.1f, -8.1f), 0},
+        // The rope arms over the doors.
+        {Tevra_Vector_3(-BLACKHAWK_ROPE_ARM_X, BLACKHAWK_ROPE_ARM_Y - 0.08f, -1.0f),
+         Tevra_Vector_3(BLACKHAWK_ROPE_ARM_X, BLACKHAWK_ROPE_ARM_Y + 0.08f, -0.8f), 0},
+        {Tevra_Vector_3(-BLACKHAWK_ROPE_ARM_X, BLACKHAWK_ROPE_ARM_Y - 0.08f, 0.8f),
+         Tevra_Vector_3(BLACKHAWK_ROPE_ARM_X, BLACKHAWK_ROPE_ARM_Y + 0.08f, 1.0f), 0},
+    };
+    // The wheels: two under the cockpit, one under the tail.
+    for (const f32 fX : {-1.0f, 1.0f})
+    {
+        xBoxes.push_back({Tevra_Vector_3(fX - 0.12f, -0.6f, 2.4f), Tevra_Vector_3(fX + 0.12f, 0.0f, 2.9f), 0});
+        xBoxes.push_back(GLYNT_CharacterContent::Around(Tevra_Vector_3(fX, -0.3f, 2.65f),
+                                                        Tevra_Vector_3(fX * 0.8f, -0.8f, 2.3f), 0.05f, 0));
+    }
+    xBoxes.push_back({Tevra_Vector_3(-0.08f, -1.8f, -7.9f), Tevra_Vector_3(0.08f, -1.4f, -7.6f), 0});
+    Tevra_PCResourceChunks::WritePCResource(
+        rxWriter, 1, xName.c_str(),
+        Tevra_PCResourceChunks::MakeCharacterData(GLYNT_CharacterContent::MakeBoxes(xName, xBoxes, 0), 2), 2);
+}
+
+void VehicleContent_WriteBlackHawk(Tevra_ChunkWriter& rxWriter)
+{
+    VehicleContent_WriteBlackHawkBody(rxWriter);
+    HC::Skin xSkin;
+    xSkin.xBones.resize(1);
+    const Tevra_Vector_3 xUp(0.0f, 1.0f, 0.0f);
+    const Tevra_Vector_3 xAcross(1.0f, 0.0f, 0.0f);
+    const Tevra_Vector_3 xAlong(0.0f, 0.0f, 1.0f);
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("blackhawk_rest", xSkin, 2, true,
+                                                      [&](s32, f32, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
+                                                          rxTurn = VehicleContent_Turn(0.04f, xAcross);
+                                                          return true;
+                                                      }));
+    HC::Animation xSway = VehicleContent_Posed("blackhawk_2nd_fly", xSkin, 9, false,
+                                               [&](s32, f32 fTime, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
+                                                   rxTurn = VehicleContent_Turn(
+                                                       0.015f * std::sin(Tevra_Maths::TWO_PI * fTime), xAlong);
+                                                   return true;
+                                               });
+    xSway.fLength = 4.0f;
+    HC::WriteAnimation(rxWriter, xSway);
+
+    // The main rotor's four blades and hub (bone 1); the blurred disc is the hub alone; the tail rotor's four blades.
+    const f32 fR = BLACKHAWK_ROTOR_RADIUS;
+    VehicleContent_WritePart(rxWriter, "blackhawk_mainrotor",
+                             {{Tevra_Vector_3(-fR, -0.05f, -0.15f), Tevra_Vector_3(fR, 0.0f, 0.15f), 1},
+                              {Tevra_Vector_3(-0.15f, -0.05f, -fR), Tevra_Vector_3(0.15f, 0.0f, fR), 1},
+                              {Tevra_Vector_3(-0.25f, -0.2f, -0.25f), Tevra_Vector_3(0.25f, 0.0f, 0.25f), 1}},
+                             2);
+    VehicleContent_WritePart(rxWriter, "blackhawk_mainrotor_blurred",
+                             {{Tevra_Vector_3(-0.12f, -0.3f, -0.12f), Tevra_Vector_3(0.12f, -0.2f, 0.12f), 1}}, 2);
+    VehicleContent_WritePart(rxWriter, "blackhawk_tailrotor_blurred",
+                             {{Tevra_Vector_3(-0.04f, -1.2f, -0.08f), Tevra_Vector_3(0.04f, 1.2f, 0.08f), 1},
+                              {Tevra_Vector_3(-0.04f, -0.08f, -1.2f), Tevra_Vector_3(0.04f, 0.08f, 1.2f), 1}},
+                             2);
+    VehicleContent_WritePart(rxWriter, "blackhawk_glass",
+                             {{Tevra_Vector_3(-0.9f, -0.4f, -0.5f), Tevra_Vector_3(0.9f, 0.2f, 0.6f), 0}}, 1);
+    for (const char* pcPilot : {"blackhawk_pilot", "blackhawk_pilot_delta"})
+        VehicleContent_WriteDriver(rxWriter, pcPilot);
+    HC::Skin xPartSkin;
+    xPartSkin.xBones.resize(2);
+    xPartSkin.xBones[1].iParent = 0;
+    auto fnSpin = [](const Tevra_Vector_3& xAxis) {
+        return [xAxis](s32 iBone, f32 fTime, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
+            if (iBone != 1)
+                return false;
+            rxTurn = VehicleContent_Turn(Tevra_Maths::TWO_PI * fTime, xAxis);
+            return true;
+        };
+    };
+    HC::Animation xRotor = VehicleContent_Posed("blackhawk_mainrotor_rest", xPartSkin, 9, false, fnSpin(xUp));
+    xRotor.fLength = 0.3f;
+    HC::WriteAnimation(rxWriter, xRotor);
+    HC::Animation xTail = VehicleContent_Posed("blackhawk_tailrotor_rest", xPartSkin, 9, false, fnSpin(xAcross));
+    xTail.fLength = 0.12f;
+    HC::WriteAnimation(rxWriter, xTail);
+    HC::Skin xStill;
+    xStill.xBones.resize(1);
+    for (const char* pcRest : {"blackhawk_glass_rest", "blackhawk_pilot_rest"})
+        HC::WriteAnimation(rxWriter, VehicleContent_Posed(pcRest, xStill, 1, true,
+                                                          [](s32, f32, Tevra_Quat&, Tevra_Vector_3&) { return false; }));
+}
+
+// The fast ropes: three segments of their own skins ("rope_top", "rope_middle", "rope_bottom"), each a 3.5 m rope
+// hanging down from its one bone, the next hung on its "attach" marker at the bottom. Each segment has an animation
+// per side of the helicopter (0 left, 1 right) and rope state, "rope_side<s>_segment<k>_state<n>", all turning the
+// segment about the door's axis, outwards positive:
+//   state 0  thrown: the coiled rope falls out and unrolls, each segment from folded up to hanging straight (1.5 s)
+//   state 1  in use: the rope hangs straight with the weight of the men sliding down it, swinging a little (4 s)
+//   state 2  let go: hanging straight and still
+void VehicleContent_WriteRopes(Tevra_ChunkWriter& rxWriter)
+{
+    const char* const apcSkins[3] = {"rope_top", "rope_middle", "rope_bottom"};
+    for (const char* pcSkin : apcSkins)
+    {
+        HC::Skin xSkin;
+        xSkin.xName = pcSkin;
+        xSkin.iCharacterSections = 1;
+        xSkin.xBones.resize(1);
+        HC::WriteSkin(rxWriter, xSkin);
+        HC::WriteSectionBoxes(rxWriter, pcSkin, HC::MakeSectionBoxes(xSkin));
+        HC::WriteMarkerPoints(rxWriter, pcSkin, {HC::Marker("attach", 0, Tevra_Vector_3(0.0f, ROPE_SEGMENT_LENGTH, 0.0f))});
+        Tevra_PCResourceChunks::WritePCResource(
+            rxWriter, 1, pcSkin,
+            Tevra_PCResourceChunks::MakeCharacterData(
+                GLYNT_CharacterContent::MakeBoxes(
+                    pcSkin, {{Tevra_Vector_3(-0.07f, 0.0f, -0.07f), Tevra_Vector_3(0.07f, ROPE_SEGMENT_LENGTH, 0.07f), 0}},
+                    0),
+                2),
+            2);
+    }
+    HC::Skin xRope;
+    xRope.xBones.resize(1);
+    const Tevra_Vector_3 xAlong(0.0f, 0.0f, 1.0f);
+    for (s32 iSide = 0; iSide < 2; ++iSide)
+    {
+        // Outwards: the left ropes swing to -x, the right ones to +x.
+        const f32 fOut = iSide == 0 ? -1.0f : 1.0f;
+        for (s32 iSegment = 0; iSegment < 3; ++iSegment)
+        {
+            const std::string xStem =
+                "rope_side" + std::to_string(iSide) + "_segment" + std::to_string(iSegment) + "_state";
+            const f32 fFolded = fOut * (1.2f + 0.8f * static_cast<f32>(iSegment));
+            HC::Animation xThrown =
+                VehicleContent_Posed(xStem + "0", xRope, 7, true, [&](s32, f32 fTime, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
+                    const f32 fLeft = (1.0f - fTime) * (1.0f - fTime);
+                    rxTurn = VehicleContent_Turn(fFolded * fLeft, xAlong);
+                    return true;
+                });
+            xThrown.fLength = 1.5f;
+            HC::WriteAnimation(rxWriter, xThrown);
+            const f32 fSwing = fOut * 0.05f / static_cast<f32>(iSegment + 1);
+            HC::Animation xInUse =
+                VehicleContent_Posed(xStem + "1", xRope, 17, true, [&](s32, f32 fTime, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
+                    rxTurn = VehicleContent_Turn(fSwing * std::sin(Tevra_Maths::TWO_PI * 3.0f * fTime) * (1.0f - fTime),
+                                                 xAlong);
+                    return true;
+                });
+            xInUse.fLength = 4.0f;
+            HC::WriteAnimation(rxWriter, xInUse);
+            HC::WriteAnimation(rxWriter, VehicleContent_Posed(xStem + "2", xRope, 1, true,
+                                                              [](s32, f32, Tevra_Quat&, Tevra_Vector_3&) { return false; }));
+        }
+    }
 }
 
 // The target boat (boat type 2, skin "boat_patrol"): a flat hull with a raised bow and a board standing up on it.
@@ -592,6 +802,8 @@ void GLYNT_VehicleContent::Write(Tevra_ChunkWriter& rxWriter)
     }
     VehicleContent_WriteHumvee(rxWriter);
     VehicleContent_WriteLittleBird(rxWriter);
+    VehicleContent_WriteBlackHawk(rxWriter);
+    VehicleContent_WriteRopes(rxWriter);
     VehicleContent_WriteTargetBoat(rxWriter);
     VehicleContent_WriteSpeedboat(rxWriter);
 }

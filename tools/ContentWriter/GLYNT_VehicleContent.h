@@ -17,7 +17,10 @@
 // animation table "wheeled_vehicle".
 //
 // The transport little bird (helicopter type 0, skin "heli_transport") with its rotors, canopy and pilot as parts,
-// and the target boat (boat type 2, skin "boat_patrol") with its rest, death and down poses.
+// the gun little bird (type 2, "heli_scout") with its two pods angled down, the black hawk (type 1,
+// "heli_gunship") with its parts, five cabin seats and the four rope arms "rope1".."rope4", the fast ropes' three
+// segment skins with their thrown, in-use and let-go animations, and the target boat (boat type 2, skin
+// "boat_patrol") with its rest, death and down poses.
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 

@@ -47,9 +47,11 @@ TEST(HeliNetworkRun, AClientSeesTheLittleBirdsFlyTheirCircles)
         EXPECT_NEAR(std::hypot(pfAt[0], pfAt[2] - 20.0f), 20.0f, 3.0f);
     }
     EXPECT_GT(std::hypot(afLate[0] - afEarly[0], afLate[2] - afEarly[2]), 10.0f);
-    EXPECT_NE(xOutput.find("moving 1 rotor 3002 ground 20.0 dust 1\n", xOutput.find("Run report 210 helicopter 100301")),
-              std::string::npos)
-        << xOutput;
+    // (Its shake moves it a little about its course: the ground is 20 m down within that.)
+    EXPECT_EQ(ReportLineValue(xOutput, 210, "helicopter 100301 shown:", " moving "), 1.0f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 210, "helicopter 100301 shown:", " rotor "), 3002.0f) << xOutput;
+    EXPECT_NEAR(ReportLineValue(xOutput, 210, "helicopter 100301 shown:", " ground "), 20.0f, 0.5f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 210, "helicopter 100301 shown:", " dust "), 1.0f) << xOutput;
     // The gun little bird circles 15 m up round the south-west corner (-60, 15 m up, -60), 12 m out.
     ASSERT_TRUE(HeliNetwork_Shown(xOutput, 60, 100501, afEarly)) << xOutput;
     ASSERT_TRUE(HeliNetwork_Shown(xOutput, 210, 100501, afLate)) << xOutput;

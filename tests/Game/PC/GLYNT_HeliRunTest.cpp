@@ -4,6 +4,10 @@
 //   little_bird_over_dust.png  from the start (0, 0, -45) looking north and a little up: the little bird over the
 //                              square's middle (about (-6, 20 m up, 1)), its rotor and tail, the dust its wash
 //                              raises from the ground below it; the wall and the sky beyond.
+//   black_hawk_ropes.png       from (0, 0, -54.4), just south of the start, looking south and a little up: the
+//                              black hawk hovering 8 m over (0, -75), its nose turned 30 degrees from the north, its
+//                              four fast ropes hanging straight from the rope arms over its doors to the ground, the
+//                              dust of its wash below; the south wall beyond.
 
 #include "Support/ScriptRun.h"
 
@@ -53,4 +57,65 @@ TEST(HeliRun, TheLittleBirdCirclesAtTwentyMetresOverItsDust)
     const PictureTolerance xTolerance = {8, 0.005};
     EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("little_bird_over_dust"),
                                                  "Game/PC/Pictures/little_bird_over_dust.png", xTolerance));
+}
+
+// The black hawk throws its ropes down on the level's script, 8 s after the players come in; a player who steps
+// south of the start gives the gun bird leave to fire, and its guns then fire as it circles.
+TEST(HeliRun, TheBlackHawksRopesReachTheGroundAndTheGunBirdFiresWhenCalled)
+{
+    // Six mouse moves of 268 turn the player round to the south; he walks into the gun bird's call and looks up.
+    ScriptRun xRun("Motorpool",
+                   "0 wait state 4\n5 move 268 0\n6 move 268 0\n7 move 268 0\n8 move 268 0\n9 move 268 0\n"
+                   "10 move 268 0\n20 key w down\n40 report\n80 key w up\n85 move 0 -60\n100 report\n300 report\n"
+                   "570 report\n570 shot black_hawk_ropes\n571 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string xOutput = xRun.Program().Output();
+    // Before the call the gun bird holds its fire; before the script's moment the ropes are not there.
+    EXPECT_NE(xOutput.find("Run report 40 helicopter 100501 guns: leave 0 trigger 0 from "), std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.find("Run report 40 helicopter 100501 gear: ropes 0 state -1 shots 0\n"), std::string::npos)
+        << xOutput;
+    EXPECT_NE(xOutput.find("Run report 100 helicopter 101001 gear: ropes 0 state -1 shots 0\n"), std::string::npos)
+        << xOutput;
+    // The ropes hang in three segments each, in use (state 1) and then let go (state 2).
+    EXPECT_NE(xOutput.find("Run report 300 helicopter 101001 gear: ropes 12 state 1 shots 0\n"), std::string::npos)
+        << xOutput;
+    EXPECT_NE(xOutput.find("Run report 570 helicopter 101001 gear: ropes 12 state 2 shots 0\n"), std::string::npos)
+        << xOutput;
+    // The black hawk hovers where it was made, its five seats empty, its rotor running.
+    EXPECT_NE(xOutput.find("Run report 570 vehicle 101001: class 32775 at "), std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.find("Run report 570 helicopter 101001: type 1 engine 1 shake "), std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.find(" seats 999,999,999,999,999\n", xOutput.find("Run report 570 vehicle 101001:")),
+              std::string::npos)
+        << xOutput;
+    EXPECT_NE(xOutput.find("Run report 570 helicopter 101001 shown: at "), std::string::npos) << xOutput;
+    EXPECT_NEAR(ReportLineValue(xOutput, 570, "helicopter 101001 shown:", " ground "), 8.0f, 0.5f) << xOutput;
+    // Called, the gun bird holds its trigger and this machine shows its guns' flashes.
+    EXPECT_NE(xOutput.find("Run report 100 helicopter 100501 guns: leave 1 trigger 1 from "), std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.find("Run report 570 helicopter 100501 guns: leave 1 trigger 1 from "), std::string::npos) << xOutput;
+    // Its guns fire from the pods' muzzles, either side of the bird and 2.6 m apart.
+    float afBird[3] = {};
+    float afGuns[6] = {};
+    const std::size_t uBird = xOutput.find("Run report 570 vehicle 100501: class 32775 at ");
+    const std::size_t uGuns = xOutput.find("Run report 570 helicopter 100501 guns: leave 1 trigger 1 from ");
+    ASSERT_NE(uBird, std::string::npos) << xOutput;
+    ASSERT_NE(uGuns, std::string::npos) << xOutput;
+    ASSERT_EQ(std::sscanf(xOutput.c_str() + uBird, "Run report 570 vehicle 100501: class 32775 at %f %f %f", &afBird[0],
+                          &afBird[1], &afBird[2]),
+              3);
+    ASSERT_EQ(std::sscanf(xOutput.c_str() + uGuns,
+                          "Run report 570 helicopter 100501 guns: leave 1 trigger 1 from %f %f %f and %f %f %f",
+                          &afGuns[0], &afGuns[1], &afGuns[2], &afGuns[3], &afGuns[4], &afGuns[5]),
+              6);
+    EXPECT_NEAR(std::hypot(afGuns[0] - afGuns[3], afGuns[1] - afGuns[4], afGuns[2] - afGuns[5]), 2.6f, 0.1f);
+    for (const float* pfGun : {afGuns, afGuns + 3})
+        EXPECT_NEAR(std::hypot(pfGun[0] - afBird[0], pfGun[1] - afBird[1], pfGun[2] - afBird[2]), 2.1f, 0.5f);
+    const float fEarly = ReportLineValue(xOutput, 100, "helicopter 100501 gear:", " shots ");
+    const float fLate = ReportLineValue(xOutput, 570, "helicopter 100501 gear:", " shots ");
+    EXPECT_GT(fEarly, 0.0f) << xOutput;
+    EXPECT_GT(fLate, fEarly + 100.0f) << xOutput;
+    EXPECT_GE(ReportLineValue(xOutput, 570, "shots:", " tracers "), fLate) << xOutput;
+    const PictureTolerance xTolerance = {8, 0.005};
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("black_hawk_ropes"), "Game/PC/Pictures/black_hawk_ropes.png",
+                                                 xTolerance));
 }

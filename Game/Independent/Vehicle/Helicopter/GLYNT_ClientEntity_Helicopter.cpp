@@ -6,6 +6,7 @@
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Sound/GLYNT_SoundController.h"
 #include "Game/Independent/Sound/GLYNT_SoundLoopTransitionHandler.h"
+#include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Game/Independent/Vehicle/GLYNT_ServerEntity_Vehicle.h"
 #include "Game/Independent/Vehicle/GLYNT_Vehicle_Assembler.h"
 #include "Game/Independent/Vehicle/Helicopter/GLYNT_HelicopterRecords.h"
@@ -425,10 +426,20 @@ void GLYNT_ClientEntity_Helicopter::CreateRopes()
         }
 }
 
+s32 GLYNT_ClientEntity_Helicopter::CountRopeSegments() const
+{
+    s32 iCount = 0;
+    for (const auto& rapxRope : m_aapxRopes)
+        for (const Tevra_Animation* pxSegment : rapxRope)
+            iCount += pxSegment ? 1 : 0;
+    return iCount;
+}
+
 void GLYNT_ClientEntity_Helicopter::SetRopeState(u32 uState)
 {
-    if (m_eHelicopterType != 1 || uState >= static_cast<u32>(NUM_ROPE_STATES))
+    if (m_eHelicopterType != GLYNT_HelicopterTypes::BLACK_HAWK || uState >= static_cast<u32>(NUM_ROPE_STATES))
         return;
+    m_iRopeState = static_cast<s32>(uState);
     bool bAny = false;
     for (s32 r = 0; r < NUM_ROPES; ++r)
         bAny = bAny || m_aapxRopes[r][0];
@@ -512,4 +523,18 @@ void GLYNT_ClientEntity_Helicopter::Update()
     }
     UpdateDownwash();
     GLYNT_ClientEntity_Vehicle::Update();
+    CountShots();
+}
+
+// Every shot starts a fresh effect at its muzzle: a new effect on either gun is a shot shown.
+void GLYNT_ClientEntity_Helicopter::CountShots()
+{
+    for (u32 u = 0; u < 2; ++u)
+    {
+        const GLYNT_Weapon_Fire_Effect* pxEffect = GetWeaponFireEffects(u == 0);
+        const u32 uEffect = pxEffect ? pxEffect->GetEffectID() : 0;
+        if (uEffect != 0 && uEffect != m_auMuzzleEffects[u])
+            ++m_uShotsShown;
+        m_auMuzzleEffects[u] = uEffect;
+    }
 }

@@ -65,7 +65,6 @@ public:
     // The gun little bird's two firing points: "gun_left_kdhwfra" for the primary fire slot, "gun_right_mizonoc"
     // for the secondary (their hashes are the model's); false for the other types or a missing marker.
     bool GetWeaponTransform(bool bPrimaryFire, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation) override;
-    void OnFire(s32 /*iWeaponType*/, bool /*bPrimaryFire*/) override { ++m_uShotsShown; }
     void Update() override;
     void Destroy() override;
 
@@ -87,7 +86,11 @@ public:
     f32 GetRopeStart(s32 iRope) const { return iRope >= 0 && iRope < NUM_ROPES ? m_afRopeStart[iRope] : 0.0f; }
     // The ground distance the last downwash test found (61 for none).
     f32 GetGroundDistance() const { return m_fGroundDistance; }
+    // The gun little bird's shots shown at its muzzles (each starts a fresh muzzle effect).
     u32 GetShotsShown() const { return m_uShotsShown; }
+    // The rope state last taken (-1 before the first) and the rope segments hanging.
+    s32 GetRopeState() const { return m_iRopeState; }
+    s32 CountRopeSegments() const;
 
 private:
     class UseTarget : public GLYNT_UseTarget
@@ -117,6 +120,7 @@ private:
     void SetFlyingAnimation(bool bLoop);
     void CreateRopes();
     void ReleaseEffects();
+    void CountShots();
 
     s32 m_eHelicopterType = 0;
     bool m_bExitAllowed = true;
@@ -132,6 +136,8 @@ private:
     f32 m_fGroundDistance = 61.0f;
     bool m_bMoving = true;
     u32 m_uShotsShown = 0;
+    u32 m_auMuzzleEffects[2] = {};
+    s32 m_iRopeState = -1;
     bool m_bListed = false;
     UseTarget m_xUseTarget{*this};
 };

@@ -17,6 +17,8 @@
 namespace GLYNT_HelicopterTypes
 {
 constexpr s32 NUM_TYPES = 3; // also the number of boat types
+constexpr s32 BLACK_HAWK = 1;
+constexpr s32 LITTLE_BIRD_GUNS = 2;
 inline bool IsType(s32 iType)
 {
     return iType >= 0 && iType < NUM_TYPES;

@@ -9,6 +9,10 @@
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_ClientEntity_Helicopter.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_HelicopterRecords.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_ServerEntity_Helicopter.h"
+#include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Core/Tevra_Random.h"
 
 namespace
@@ -204,12 +208,33 @@ void GLYNT_AI_CombatWorld::ReleaseCurrentItem(const GLYNT_AI_Strategy& xStrategy
         pxInventory->GetCurrentWeaponTarget();
 }
 
-bool GLYNT_AI_CombatWorld::GetGunMarkers(const GLYNT_AI_Strategy& /*xStrategy*/, Tevra_Vector_3 /*axPositions*/[2],
-                                         Tevra_Matrix /*axOrientations*/[2], u32& ruFound)
+bool GLYNT_AI_CombatWorld::GetGunMarkers(const GLYNT_AI_Strategy& xStrategy, Tevra_Vector_3 axPositions[2],
+                                         Tevra_Matrix axOrientations[2], u32& ruFound)
 {
-    // The helicopters and their gun markers come with the vehicles.
     ruFound = 0;
-    return false;
+    const GLYNT_ServerEntity_Actor* pxOwner = OwnerOf(xStrategy);
+    if (!pxOwner)
+        return false;
+    const auto* pxHelicopter = dynamic_cast<const GLYNT_ServerEntity_Helicopter*>(pxOwner);
+    if (!TEVRA_VERIFY(pxHelicopter, "Expected this to be a helicopter") ||
+        !TEVRA_VERIFY(pxHelicopter->GetType() == GLYNT_HelicopterTypes::LITTLE_BIRD_GUNS, "Unexpected helicopter type"))
+        return false;
+    // Each gun's muzzle in the world, aimed as its marker is turned on the body.
+    const u32 auMarkers[2] = {GLYNT_ClientEntity_Helicopter::GUN_MARKER_PRIMARY,
+                              GLYNT_ClientEntity_Helicopter::GUN_MARKER_SECONDARY};
+    const Tevra_Vector_3& rxAt = pxHelicopter->GetPosition();
+    const Tevra_Matrix& rxOrientation = pxHelicopter->GetOrientation();
+    for (u32 u = 0; u < 2; ++u)
+    {
+        Tevra_Vector_3 xMarker;
+        Tevra_Matrix xMarkerOrientation;
+        if (!pxHelicopter->GetMarkerTransform(auMarkers[u], xMarker, &xMarkerOrientation))
+            continue;
+        axPositions[u] = rxAt + rxOrientation.Transform(xMarker);
+        rxOrientation.Multiply(xMarkerOrientation, axOrientations[u]);
+        ruFound |= 1u << u;
+    }
+    return true;
 }
 
 void GLYNT_AI_CombatWorld::SendMessage(const GLYNT_AI_Strategy& xStrategy, GLYNT_AI_Message& rxMessage)
