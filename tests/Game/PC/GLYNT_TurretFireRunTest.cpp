@@ -38,8 +38,9 @@ TEST(TurretFireRun, APlayerOnTheTurretFiresABurstIntoTheTarget)
     EXPECT_EQ(xOutput.find("cheating"), std::string::npos) << xOutput;
 }
 
-// A burst of six seconds breaks the target (1000 points) whichever way the gun throws: it goes as a whole, and
-// where it stood a timed fragment plays its fall, lies there and fades 10 s after the fall has ended.
+// A burst of twelve seconds (about 70 rounds, the gun pausing as it overheats) breaks the target (1000 points): it
+// goes as a whole, and where it stood a timed fragment plays its fall, lies there and fades 10 s after the fall has
+// ended.
 //
 //   target_toppled.png  the player off the gun, beside it, looking west where the target stood: the grey block
 //                       fallen on its side on the ground, the wall and the sky beyond, his rifle at the right.
@@ -48,18 +49,18 @@ TEST(TurretFireRun, TheTargetShotToPiecesTopplesOverWhereItStoodAndFades)
     ScriptRun xRun("Motorpool",
                    "5 key w down\n38 key w up\n45 key e down\n46 key e up\n"
                    "70 move -296 0\n71 move -296 0\n72 move -296 0\n73 move -296 0\n90 report\n"
-                   "100 button left down\n280 button left up\n285 key e down\n286 key e up\n"
-                   "340 report\n340 shot target_toppled\n700 report\n701 quit\n",
+                   "100 button left down\n460 button left up\n465 key e down\n466 key e up\n"
+                   "520 report\n520 shot target_toppled\n900 report\n901 quit\n",
                    {"GLYNT_FRAME_RATE=30"}, RunOptions{"320x240", 300});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::string xOutput = xRun.Program().Output();
     EXPECT_EQ(ReportLineValue(xOutput, 90, "debris:", " made "), 0.0f) << xOutput;
     // Broken: the object is gone from the host, and one fragment lies where it stood once its fall has ended;
-    // 12 s on it has faded and gone.
-    EXPECT_EQ(xOutput.find("Run report 340 object 100050:"), std::string::npos) << xOutput;
-    EXPECT_EQ(ReportLineValue(xOutput, 340, "debris:", " fragments "), 1.0f) << xOutput;
-    EXPECT_EQ(ReportLineValue(xOutput, 700, "debris:", " fragments "), 0.0f) << xOutput;
-    EXPECT_EQ(ReportLineValue(xOutput, 700, "debris:", " made "), 1.0f) << xOutput;
+    // 13 s on it has faded and gone.
+    EXPECT_EQ(xOutput.find("Run report 520 object 100050:"), std::string::npos) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 520, "debris:", " fragments "), 1.0f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 900, "debris:", " fragments "), 0.0f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 900, "debris:", " made "), 1.0f) << xOutput;
     const PictureTolerance xTolerance = {8, 0.005};
     EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("target_toppled"), "Game/PC/Pictures/target_toppled.png",
                                                  xTolerance));
