@@ -437,11 +437,16 @@ struct WalkerReport
 bool WalkerAt(const std::string& xOutput, unsigned uFrame, WalkerReport& rxReport)
 {
     const std::string xKey = "Run report " + std::to_string(uFrame) + " npc ";
-    const std::size_t uAt = xOutput.rfind(xKey);
-    if (uAt == std::string::npos)
-        return false;
-    const std::string xLine = xOutput.substr(uAt, xOutput.find('\n', uAt) - uAt);
-    const std::size_t uColon = xLine.find(": at ");
+    // The walker's own line (its health follows on a line of its own).
+    std::size_t uAt = xOutput.rfind(xKey);
+    std::string xLine;
+    std::size_t uColon = std::string::npos;
+    while (uAt != std::string::npos && uColon == std::string::npos)
+    {
+        xLine = xOutput.substr(uAt, xOutput.find('\n', uAt) - uAt);
+        uColon = xLine.find(": at ");
+        uAt = uColon == std::string::npos && uAt > 0 ? xOutput.rfind(xKey, uAt - 1) : std::string::npos;
+    }
     if (uColon == std::string::npos)
         return false;
     std::istringstream xWords(xLine.substr(uColon + 5));
