@@ -63,6 +63,24 @@ Picture PictureCompare::ReadBackBuffer()
     return xPicture;
 }
 
+Picture PictureCompare::Cut(const Picture& rxPicture, unsigned uLeft, unsigned uTop, unsigned uWidth,
+                            unsigned uHeight)
+{
+    Picture xPart;
+    if (rxPicture.uWidth < uLeft + uWidth || rxPicture.uHeight < uTop + uHeight)
+        return xPart;
+    xPart.uWidth = uWidth;
+    xPart.uHeight = uHeight;
+    xPart.xRGBA.reserve(static_cast<std::size_t>(uWidth) * uHeight * 4);
+    for (unsigned uY = uTop; uY < uTop + uHeight; ++uY)
+    {
+        const auto xRow =
+            rxPicture.xRGBA.begin() + (static_cast<std::ptrdiff_t>(uY) * rxPicture.uWidth + uLeft) * 4;
+        xPart.xRGBA.insert(xPart.xRGBA.end(), xRow, xRow + static_cast<std::ptrdiff_t>(uWidth) * 4);
+    }
+    return xPart;
+}
+
 bool PictureCompare::WritePNG(const std::string& xPath, const Picture& rxPicture)
 {
     if (rxPicture.xRGBA.size() != static_cast<size_t>(rxPicture.uWidth) * rxPicture.uHeight * 4)

@@ -33,6 +33,9 @@ namespace PictureCompare
 // The device's back buffer as it is now (the scene drawn, before the frame ends).
 Picture ReadBackBuffer();
 
+// The part of the picture uWidth x uHeight from (uLeft, uTop); empty when it does not lie wholly inside.
+Picture Cut(const Picture& rxPicture, unsigned uLeft, unsigned uTop, unsigned uWidth, unsigned uHeight);
+
 bool WritePNG(const std::string& xPath, const Picture& rxPicture);
 // False with the reason in pxError for a file that is missing, damaged, or not 8-bit RGB or RGBA without
 // interlacing.

@@ -166,6 +166,14 @@ inline std::vector<unsigned short> FreeLoopbackPorts(unsigned uCount)
     return xPorts;
 }
 
+// The settings of a lone host of the game type at start position 3, at 30 frames a second, on a free loopback port.
+inline std::vector<std::string> LoneHostSettings(const std::string& xGameType)
+{
+    const std::vector<unsigned short> xPorts = FreeLoopbackPorts(1);
+    return {"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts.empty() ? 0 : xPorts[0]),
+            "GLYNT_GAME_TYPE=" + xGameType, "GLYNT_START_POSITIONS=3", "GLYNT_FRAME_RATE=30"};
+}
+
 // How a run is made: its picture's size (a small one where no picture is compared keeps the frames quick when
 // several programs share a busy machine) and the time limit that ends a run that never gets where it goes
 // (generous: a run that works ends by its script long before).

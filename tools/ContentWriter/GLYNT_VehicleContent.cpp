@@ -361,47 +361,69 @@ void VehicleContent_WriteLittleBirdBody(Tevra_ChunkWriter& rxWriter, const char*
         Tevra_PCResourceChunks::MakeCharacterData(GLYNT_CharacterContent::MakeBoxes(xName, xBoxes, 0), 2), 2);
 }
 
-void VehicleContent_WriteLittleBird(Tevra_ChunkWriter& rxWriter)
+// What sets one helicopter's animations and rotor parts apart from another's; the rest is written alike.
+struct VehicleContent_HelicopterLook
 {
-    VehicleContent_WriteLittleBirdBody(rxWriter, GLYNT_HELICOPTER_SKIN_NAMES[0], false);
-    VehicleContent_WriteLittleBirdBody(rxWriter, GLYNT_HELICOPTER_SKIN_NAMES[2], true);
+    const char* pcPrefix;     // "littlebird": the animations' and parts' names begin with it
+    const char* pcMainRotor;  // the main rotor's part (its spin is this name's "_rest")
+    f32 fRestTilt;            // the body's nose-down tilt at rest
+    f32 fSway;                // the flying sway's roll and its length in seconds
+    f32 fSwayLength;
+    f32 fRotorRadius;         // the blades' reach, their half width, and the hub's half size and depth
+    f32 fBladeHalfWidth;
+    f32 fHubHalf;
+    f32 fHubDepth;
+    VehicleBox xBlurredHub;   // the blurred main rotor: the hub alone
+    f32 fTailThickness;       // the blurred tail rotor's two blades
+    f32 fTailReach;
+    f32 fTailWidth;
+    VehicleBox xGlass;
+    f32 fRotorTurn;           // one turn of the main and the tail rotor, in seconds
+    f32 fTailTurn;
+};
+
+void VehicleContent_WriteHelicopterParts(Tevra_ChunkWriter& rxWriter, const VehicleContent_HelicopterLook& rxLook)
+{
+    const std::string xPrefix = rxLook.pcPrefix;
     HC::Skin xSkin;
     xSkin.xBones.resize(1);
-
     const Tevra_Vector_3 xUp(0.0f, 1.0f, 0.0f);
     const Tevra_Vector_3 xAcross(1.0f, 0.0f, 0.0f);
     const Tevra_Vector_3 xAlong(0.0f, 0.0f, 1.0f);
-    HC::WriteAnimation(rxWriter, VehicleContent_Posed("littlebird_rest", xSkin, 2, true,
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed(xPrefix + "_rest", xSkin, 2, true,
                                                       [&](s32, f32, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
-                                                          rxTurn = VehicleContent_Turn(0.08f, xAcross);
+                                                          rxTurn = VehicleContent_Turn(rxLook.fRestTilt, xAcross);
                                                           return true;
                                                       }));
-    HC::Animation xSway = VehicleContent_Posed("littlebird_2nd_fly", xSkin, 9, false,
+    HC::Animation xSway = VehicleContent_Posed(xPrefix + "_2nd_fly", xSkin, 9, false,
                                                [&](s32, f32 fTime, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
                                                    rxTurn = VehicleContent_Turn(
-                                                       0.03f * std::sin(Tevra_Maths::TWO_PI * fTime), xAlong);
+                                                       rxLook.fSway * std::sin(Tevra_Maths::TWO_PI * fTime), xAlong);
                                                    return true;
                                                });
-    xSway.fLength = 3.0f;
+    xSway.fLength = rxLook.fSwayLength;
     HC::WriteAnimation(rxWriter, xSway);
 
-    // The rotor: two crossed blades and a hub on the turning bone; the blurred disc is the hub alone.
-    const f32 fR = LITTLEBIRD_ROTOR_RADIUS;
-    VehicleContent_WritePart(rxWriter, "littlebird_rotorblades",
-                             {{Tevra_Vector_3(-fR, -0.05f, -0.12f), Tevra_Vector_3(fR, 0.0f, 0.12f), 1},
-                              {Tevra_Vector_3(-0.12f, -0.05f, -fR), Tevra_Vector_3(0.12f, 0.0f, fR), 1},
-                              {Tevra_Vector_3(-0.18f, -0.15f, -0.18f), Tevra_Vector_3(0.18f, 0.0f, 0.18f), 1}},
+    // The main rotor: crossed blades and a hub on the turning bone; the blurred disc is the hub alone.
+    const f32 fR = rxLook.fRotorRadius;
+    const f32 fW = rxLook.fBladeHalfWidth;
+    const f32 fH = rxLook.fHubHalf;
+    VehicleContent_WritePart(rxWriter, rxLook.pcMainRotor,
+                             {{Tevra_Vector_3(-fR, -0.05f, -fW), Tevra_Vector_3(fR, 0.0f, fW), 1},
+                              {Tevra_Vector_3(-fW, -0.05f, -fR), Tevra_Vector_3(fW, 0.0f, fR), 1},
+                              {Tevra_Vector_3(-fH, rxLook.fHubDepth, -fH), Tevra_Vector_3(fH, 0.0f, fH), 1}},
                              2);
-    VehicleContent_WritePart(rxWriter, "littlebird_mainrotor_blurred",
-                             {{Tevra_Vector_3(-0.1f, -0.2f, -0.1f), Tevra_Vector_3(0.1f, -0.15f, 0.1f), 1}}, 2);
-    VehicleContent_WritePart(rxWriter, "littlebird_tailrotor_blurred",
-                             {{Tevra_Vector_3(-0.03f, -0.6f, -0.06f), Tevra_Vector_3(0.03f, 0.6f, 0.06f), 1},
-                              {Tevra_Vector_3(-0.03f, -0.06f, -0.6f), Tevra_Vector_3(0.03f, 0.06f, 0.6f), 1}},
+    VehicleContent_WritePart(rxWriter, xPrefix + "_mainrotor_blurred", {rxLook.xBlurredHub}, 2);
+    const f32 fT = rxLook.fTailThickness;
+    const f32 fL = rxLook.fTailReach;
+    const f32 fTW = rxLook.fTailWidth;
+    VehicleContent_WritePart(rxWriter, xPrefix + "_tailrotor_blurred",
+                             {{Tevra_Vector_3(-fT, -fL, -fTW), Tevra_Vector_3(fT, fL, fTW), 1},
+                              {Tevra_Vector_3(-fT, -fTW, -fL), Tevra_Vector_3(fT, fTW, fL), 1}},
                              2);
-    VehicleContent_WritePart(rxWriter, "littlebird_glass",
-                             {{Tevra_Vector_3(-0.62f, -0.5f, -0.2f), Tevra_Vector_3(0.62f, 0.05f, 0.45f), 0}}, 1);
-    for (const char* pcPilot : {"littlebird_pilot", "littlebird_pilot_delta"})
-        VehicleContent_WriteDriver(rxWriter, pcPilot);
+    VehicleContent_WritePart(rxWriter, xPrefix + "_glass", {rxLook.xGlass}, 1);
+    for (const char* pcPilot : {"_pilot", "_pilot_delta"})
+        VehicleContent_WriteDriver(rxWriter, xPrefix + pcPilot);
     HC::Skin xPartSkin;
     xPartSkin.xBones.resize(2);
     xPartSkin.xBones[1].iParent = 0;
@@ -413,17 +435,28 @@ void VehicleContent_WriteLittleBird(Tevra_ChunkWriter& rxWriter)
             return true;
         };
     };
-    HC::Animation xRotor = VehicleContent_Posed("littlebird_rotorblades_rest", xPartSkin, 9, false, fnSpin(xUp));
-    xRotor.fLength = 0.25f;
+    HC::Animation xRotor =
+        VehicleContent_Posed(std::string(rxLook.pcMainRotor) + "_rest", xPartSkin, 9, false, fnSpin(xUp));
+    xRotor.fLength = rxLook.fRotorTurn;
     HC::WriteAnimation(rxWriter, xRotor);
-    HC::Animation xTail = VehicleContent_Posed("littlebird_tailrotor_rest", xPartSkin, 9, false, fnSpin(xAcross));
-    xTail.fLength = 0.1f;
+    HC::Animation xTail = VehicleContent_Posed(xPrefix + "_tailrotor_rest", xPartSkin, 9, false, fnSpin(xAcross));
+    xTail.fLength = rxLook.fTailTurn;
     HC::WriteAnimation(rxWriter, xTail);
     HC::Skin xStill;
     xStill.xBones.resize(1);
-    for (const char* pcRest : {"littlebird_glass_rest", "littlebird_pilot_rest"})
-        HC::WriteAnimation(rxWriter, VehicleContent_Posed(pcRest, xStill, 1, true,
+    for (const char* pcRest : {"_glass_rest", "_pilot_rest"})
+        HC::WriteAnimation(rxWriter, VehicleContent_Posed(xPrefix + pcRest, xStill, 1, true,
                                                           [](s32, f32, Tevra_Quat&, Tevra_Vector_3&) { return false; }));
+}
+
+void VehicleContent_WriteLittleBird(Tevra_ChunkWriter& rxWriter)
+{
+    VehicleContent_WriteLittleBirdBody(rxWriter, GLYNT_HELICOPTER_SKIN_NAMES[0], false);
+    VehicleContent_WriteLittleBirdBody(rxWriter, GLYNT_HELICOPTER_SKIN_NAMES[2], true);
+    VehicleContent_WriteHelicopterParts(
+        rxWriter, {"littlebird", "littlebird_rotorblades", 0.08f, 0.03f, 3.0f, LITTLEBIRD_ROTOR_RADIUS, 0.12f, 0.18f,
+                   -0.15f, {Tevra_Vector_3(-0.1f, -0.2f, -0.1f), Tevra_Vector_3(0.1f, -0.15f, 0.1f), 1}, 0.03f, 0.6f,
+                   0.06f, {Tevra_Vector_3(-0.62f, -0.5f, -0.2f), Tevra_Vector_3(0.62f, 0.05f, 0.45f), 0}, 0.25f, 0.1f});
 }
 
 // ---- The black hawk and its ropes --------------------------------------------------------------------------------
@@ -503,64 +536,10 @@ void VehicleContent_WriteBlackHawkBody(Tevra_ChunkWriter& rxWriter)
 void VehicleContent_WriteBlackHawk(Tevra_ChunkWriter& rxWriter)
 {
     VehicleContent_WriteBlackHawkBody(rxWriter);
-    HC::Skin xSkin;
-    xSkin.xBones.resize(1);
-    const Tevra_Vector_3 xUp(0.0f, 1.0f, 0.0f);
-    const Tevra_Vector_3 xAcross(1.0f, 0.0f, 0.0f);
-    const Tevra_Vector_3 xAlong(0.0f, 0.0f, 1.0f);
-    HC::WriteAnimation(rxWriter, VehicleContent_Posed("blackhawk_rest", xSkin, 2, true,
-                                                      [&](s32, f32, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
-                                                          rxTurn = VehicleContent_Turn(0.04f, xAcross);
-                                                          return true;
-                                                      }));
-    HC::Animation xSway = VehicleContent_Posed("blackhawk_2nd_fly", xSkin, 9, false,
-                                               [&](s32, f32 fTime, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
-                                                   rxTurn = VehicleContent_Turn(
-                                                       0.015f * std::sin(Tevra_Maths::TWO_PI * fTime), xAlong);
-                                                   return true;
-                                               });
-    xSway.fLength = 4.0f;
-    HC::WriteAnimation(rxWriter, xSway);
-
-    // The main rotor's four blades and hub (bone 1); the blurred disc is the hub alone; the tail rotor's four blades.
-    const f32 fR = BLACKHAWK_ROTOR_RADIUS;
-    VehicleContent_WritePart(rxWriter, "blackhawk_mainrotor",
-                             {{Tevra_Vector_3(-fR, -0.05f, -0.15f), Tevra_Vector_3(fR, 0.0f, 0.15f), 1},
-                              {Tevra_Vector_3(-0.15f, -0.05f, -fR), Tevra_Vector_3(0.15f, 0.0f, fR), 1},
-                              {Tevra_Vector_3(-0.25f, -0.2f, -0.25f), Tevra_Vector_3(0.25f, 0.0f, 0.25f), 1}},
-                             2);
-    VehicleContent_WritePart(rxWriter, "blackhawk_mainrotor_blurred",
-                             {{Tevra_Vector_3(-0.12f, -0.3f, -0.12f), Tevra_Vector_3(0.12f, -0.2f, 0.12f), 1}}, 2);
-    VehicleContent_WritePart(rxWriter, "blackhawk_tailrotor_blurred",
-                             {{Tevra_Vector_3(-0.04f, -1.2f, -0.08f), Tevra_Vector_3(0.04f, 1.2f, 0.08f), 1},
-                              {Tevra_Vector_3(-0.04f, -0.08f, -1.2f), Tevra_Vector_3(0.04f, 0.08f, 1.2f), 1}},
-                             2);
-    VehicleContent_WritePart(rxWriter, "blackhawk_glass",
-                             {{Tevra_Vector_3(-0.9f, -0.4f, -0.5f), Tevra_Vector_3(0.9f, 0.2f, 0.6f), 0}}, 1);
-    for (const char* pcPilot : {"blackhawk_pilot", "blackhawk_pilot_delta"})
-        VehicleContent_WriteDriver(rxWriter, pcPilot);
-    HC::Skin xPartSkin;
-    xPartSkin.xBones.resize(2);
-    xPartSkin.xBones[1].iParent = 0;
-    auto fnSpin = [](const Tevra_Vector_3& xAxis) {
-        return [xAxis](s32 iBone, f32 fTime, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
-            if (iBone != 1)
-                return false;
-            rxTurn = VehicleContent_Turn(Tevra_Maths::TWO_PI * fTime, xAxis);
-            return true;
-        };
-    };
-    HC::Animation xRotor = VehicleContent_Posed("blackhawk_mainrotor_rest", xPartSkin, 9, false, fnSpin(xUp));
-    xRotor.fLength = 0.3f;
-    HC::WriteAnimation(rxWriter, xRotor);
-    HC::Animation xTail = VehicleContent_Posed("blackhawk_tailrotor_rest", xPartSkin, 9, false, fnSpin(xAcross));
-    xTail.fLength = 0.12f;
-    HC::WriteAnimation(rxWriter, xTail);
-    HC::Skin xStill;
-    xStill.xBones.resize(1);
-    for (const char* pcRest : {"blackhawk_glass_rest", "blackhawk_pilot_rest"})
-        HC::WriteAnimation(rxWriter, VehicleContent_Posed(pcRest, xStill, 1, true,
-                                                          [](s32, f32, Tevra_Quat&, Tevra_Vector_3&) { return false; }));
+    VehicleContent_WriteHelicopterParts(
+        rxWriter, {"blackhawk", "blackhawk_mainrotor", 0.04f, 0.015f, 4.0f, BLACKHAWK_ROTOR_RADIUS, 0.15f, 0.25f, -0.2f,
+                   {Tevra_Vector_3(-0.12f, -0.3f, -0.12f), Tevra_Vector_3(0.12f, -0.2f, 0.12f), 1}, 0.04f, 1.2f, 0.08f,
+                   {Tevra_Vector_3(-0.9f, -0.4f, -0.5f), Tevra_Vector_3(0.9f, 0.2f, 0.6f), 0}, 0.3f, 0.12f});
 }
 
 // The fast ropes: three segments of their own skins ("rope_top", "rope_middle", "rope_bottom"), each a 3.5 m rope

@@ -20,28 +20,10 @@ using namespace ScriptRunSupport;
 
 namespace
 {
-std::vector<std::string> MarkersHost(const std::string& xGameType)
-{
-    const std::vector<unsigned short> xPorts = FreeLoopbackPorts(1);
-    return {"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts.empty() ? 0 : xPorts[0]),
-            "GLYNT_GAME_TYPE=" + xGameType, "GLYNT_START_POSITIONS=3", "GLYNT_FRAME_RATE=30"};
-}
-
 // The band of the picture above the weapon where the markers stand.
 Picture MarkersBand(const Picture& rxShot)
 {
-    constexpr unsigned LEFT = 240, TOP = 90, WIDTH = 400, HEIGHT = 140;
-    Picture xBand;
-    if (rxShot.uWidth < LEFT + WIDTH || rxShot.uHeight < TOP + HEIGHT)
-        return xBand;
-    xBand.uWidth = WIDTH;
-    xBand.uHeight = HEIGHT;
-    for (unsigned y = TOP; y < TOP + HEIGHT; ++y)
-    {
-        const auto xRow = rxShot.xRGBA.begin() + (static_cast<std::ptrdiff_t>(y) * rxShot.uWidth + LEFT) * 4;
-        xBand.xRGBA.insert(xBand.xRGBA.end(), xRow, xRow + WIDTH * 4);
-    }
-    return xBand;
+    return PictureCompare::Cut(rxShot, 240, 90, 400, 140);
 }
 
 // 100 pixels of the band: tent B's pin alone draws about 200.
@@ -51,9 +33,9 @@ const PictureTolerance MARKERS_TOLERANCE = {8, 100.0 / (400.0 * 140.0)};
 TEST(MarkersRun, TheHillTheTentsAndTheFlagBayShowTheirMarkers)
 {
     // The first marker refresh comes 2 s into the game; the pictures are taken well after it.
-    ScriptRun xHill("Depot", QUIET_PATROL + JOIN_BY_PAGE + "70 shot markers\n71 quit\n", MarkersHost("TKOTH"));
+    ScriptRun xHill("Depot", QUIET_PATROL + JOIN_BY_PAGE + "70 shot markers\n71 quit\n", LoneHostSettings("TKOTH"));
     ScriptRun xBay("Depot", QUIET_PATROL + JOIN_BY_PAGE + "1 move 390 0\n70 shot markers\n71 quit\n",
-                   MarkersHost("CTF"));
+                   LoneHostSettings("CTF"));
     ASSERT_TRUE(xHill.EndedCleanly());
     ASSERT_TRUE(xBay.EndedCleanly());
     EXPECT_TRUE(PictureCompare::MatchesReference(MarkersBand(xHill.Shot("markers")), "Game/PC/Pictures/markers_hill.png",

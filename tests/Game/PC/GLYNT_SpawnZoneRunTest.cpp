@@ -65,17 +65,7 @@ std::vector<int> TentLine(const std::string& xOutput, unsigned uFrame, unsigned 
 // time too (a few levels apart from run to run); the page's texts stand well over a hundred levels off the yard.
 Picture KitPageBand(const Picture& rxShot)
 {
-    constexpr unsigned BAND_TOP = 170;
-    constexpr unsigned BAND_BOTTOM = 250;
-    Picture xBand;
-    if (rxShot.uHeight < BAND_BOTTOM)
-        return xBand;
-    xBand.uWidth = rxShot.uWidth;
-    xBand.uHeight = BAND_BOTTOM - BAND_TOP;
-    const std::size_t uRow = static_cast<std::size_t>(rxShot.uWidth) * 4;
-    xBand.xRGBA.assign(rxShot.xRGBA.begin() + static_cast<std::ptrdiff_t>(uRow * BAND_TOP),
-                       rxShot.xRGBA.begin() + static_cast<std::ptrdiff_t>(uRow * BAND_BOTTOM));
-    return xBand;
+    return PictureCompare::Cut(rxShot, 0, 170, rxShot.uWidth, 80);
 }
 } // namespace
 

@@ -18,27 +18,9 @@ using namespace ScriptRunSupport;
 
 namespace
 {
-std::vector<std::string> PanelsHost(const std::string& xGameType)
-{
-    const std::vector<unsigned short> xPorts = FreeLoopbackPorts(1);
-    return {"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts.empty() ? 0 : xPorts[0]),
-            "GLYNT_GAME_TYPE=" + xGameType, "GLYNT_START_POSITIONS=3", "GLYNT_FRAME_RATE=30"};
-}
-
 Picture PanelsCorner(const Picture& rxShot)
 {
-    constexpr unsigned LEFT = 400, TOP = 0, WIDTH = 240, HEIGHT = 160;
-    Picture xCorner;
-    if (rxShot.uWidth < LEFT + WIDTH || rxShot.uHeight < TOP + HEIGHT)
-        return xCorner;
-    xCorner.uWidth = WIDTH;
-    xCorner.uHeight = HEIGHT;
-    for (unsigned y = TOP; y < TOP + HEIGHT; ++y)
-    {
-        const auto xRow = rxShot.xRGBA.begin() + (static_cast<std::ptrdiff_t>(y) * rxShot.uWidth + LEFT) * 4;
-        xCorner.xRGBA.insert(xCorner.xRGBA.end(), xRow, xRow + WIDTH * 4);
-    }
-    return xCorner;
+    return PictureCompare::Cut(rxShot, 400, 0, 240, 160);
 }
 
 // 150 pixels of the corner: one panel's value alone draws more.
@@ -50,8 +32,8 @@ TEST(StatusPanelsRun, TheHillPanelsAndTheBombSiteCountersShowInTheirModes)
     // Turned a little right of east and run for 5 s, he stops on the hill (14, -0.9, -4.5).
     ScriptRun xHill("Depot",
                     QUIET_PATROL + JOIN_BY_PAGE + "1 move 51 0\n2 key w down\n152 key w up\n400 shot panels\n401 quit\n",
-                    PanelsHost("TKOTH"));
-    ScriptRun xBomb("Depot", QUIET_PATROL + JOIN_BY_PAGE + "70 shot panels\n71 quit\n", PanelsHost("SAD"));
+                    LoneHostSettings("TKOTH"));
+    ScriptRun xBomb("Depot", QUIET_PATROL + JOIN_BY_PAGE + "70 shot panels\n71 quit\n", LoneHostSettings("SAD"));
     ASSERT_TRUE(xHill.EndedCleanly());
     ASSERT_TRUE(xBomb.EndedCleanly());
     EXPECT_TRUE(PictureCompare::MatchesReference(PanelsCorner(xHill.Shot("panels")), "Game/PC/Pictures/panels_hill.png",

@@ -24,18 +24,7 @@ using MessageBoxPictures = HUDPictureFixture;
 // large share of what is compared.
 Picture FeedCorner(const Picture& rxShot)
 {
-    const unsigned uWidth = 320, uHeight = 120;
-    Picture xCorner;
-    if (rxShot.uWidth < uWidth || rxShot.uHeight < uHeight)
-        return xCorner;
-    xCorner.uWidth = uWidth;
-    xCorner.uHeight = uHeight;
-    for (unsigned uY = 0; uY < uHeight; ++uY)
-    {
-        const auto xRow = rxShot.xRGBA.begin() + static_cast<std::ptrdiff_t>(uY) * rxShot.uWidth * 4;
-        xCorner.xRGBA.insert(xCorner.xRGBA.end(), xRow, xRow + uWidth * 4);
-    }
-    return xCorner;
+    return PictureCompare::Cut(rxShot, 0, 0, 320, 120);
 }
 } // namespace
 
