@@ -13,7 +13,6 @@
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Startup/GLYNT_Cutscene.h"
-#include "Independent/Cutscene/Tevra_Cutscene_System.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
@@ -59,6 +58,10 @@ void PlayTheDemoLevel(benchmark::State& rxState, bool bLights)
 {
     Tevra_PlatformPath::SetDataRoot(GLYNT_DATA_DIR);
     BenchSupport::StartGame();
+    // The level's intro is skipped as it starts, whatever frame that is, so that the frames measured are the game's
+    // with and without the lamps alike (a skip asked for in the frame the intro starts does not reach it, and the
+    // measured frames then played the intro).
+    GLYNT_CutsceneHooks::SetSkipAsTheyStart(true);
     GLYNT_Core::SetEnvironmentPath("Depot");
     for (u32 u = 0; u < 1000 && GLYNT_Core_State::GetState() != GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; ++u)
         GLYNT_Core::Update();
@@ -68,10 +71,9 @@ void PlayTheDemoLevel(benchmark::State& rxState, bool bLights)
         rxState.SkipWithError("another level than the demo level was loaded");
     else if (!bLights)
         TakeOutTheLamps();
-    // The level's intro is skipped as a player skips it, so that the frames measured are the game's.
-    for (u32 u = 0; u < 120 && !Tevra_Cutscene_System::IsCameraCutscenePlaying(); ++u)
+    // The intro starts a few frames into play and goes at once; the frames measured come after it.
+    for (u32 u = 0; u < 120; ++u)
         GLYNT_Core::Update();
-    GLYNT_CutsceneHooks::SkipCutscenes();
 
     u64 uFrames = 0;
     for (auto _ : rxState)
@@ -84,6 +86,7 @@ void PlayTheDemoLevel(benchmark::State& rxState, bool bLights)
         Tevra_Entity_System::IsInitialised() ? Tevra_Entity_System::GetNumberOfServerEntities() : 0;
     rxState.counters["server_entities"] = static_cast<double>(uEntities);
 
+    GLYNT_CutsceneHooks::SetSkipAsTheyStart(false);
     BenchSupport::StopGame();
     Tevra_Assert::SetIgnoreAll(false);
     Tevra_PlatformPath::SetDataRoot(nullptr);
