@@ -172,6 +172,8 @@ private:
     void ShareGunnerKnowledge(Tevra_Guid uGunner);
     bool HasStandingPlayers() const;
     u32 CollectCarriedCharges(CarriedRecord (&raxCarried)[MAX_CARRIED], u32 uCount) const;
+    void RecordCarried(CarriedRecord (&raxCarried)[MAX_CARRIED], u32& ruCount, Tevra_Guid uObject, bool bCharge,
+                       const Tevra_Vector_3& xPosition) const;
     void PlacePlayerAtDetachPoint(GLYNT_ServerEntity_Actor& rxPlayer, s32 iSeat);
     bool PlacePlayerWhereHeSits(GLYNT_ServerEntity_Actor& rxPlayer);
     bool PlaceAtNode(GLYNT_ServerEntity_Actor& rxActor, Tevra_Guid uNode);

@@ -68,8 +68,6 @@ u32 GLYNT_ServerEntity_Vehicle::CollectCarried(CarriedRecord (&raxCarried)[MAX_C
     const Tevra_Dynamic_Object* pxOwnBlock = GetDynamicsBlock();
     if (!pxOwnBlock)
         return 0;
-    const Tevra_Vector_3 xHere = Tevra_ServerEntity_PhysicalObject::GetPosition();
-    const Tevra_Matrix& rxOrientation = GetOrientation();
     VehicleCarry_ForEachPlayer([&](GLYNT_ServerEntity_Player& rxPlayer) {
         const Tevra_Dynamic_Object* pxBlock = rxPlayer.GetDynamicsBlock();
         if (rxPlayer.GetVehicleAttachedTo() != TEVRA_GUID_UNREGISTERED)
@@ -89,19 +87,9 @@ u32 GLYNT_ServerEntity_Vehicle::CollectCarried(CarriedRecord (&raxCarried)[MAX_C
         {
             rxPlayer.SetSemiAttachedVehicle(GetGuid());
         }
-        if (rxPlayer.GetSemiAttachedVehicle() != GetGuid())
-            return;
-        if (uCount >= MAX_CARRIED)
-        {
-            Tevra_PlatformLogfile::DebugPrintf("Increase uGLYNT_VEHICLE_MAX_NUM_SEMI_ATTACHED! (vehicle %u)\n",
-                                        static_cast<unsigned>(GetGuid()));
-            return;
-        }
-        raxCarried[uCount].uObject = rxPlayer.GetGuid();
-        raxCarried[uCount].bCharge = false;
-        raxCarried[uCount].xOffset =
-            rxOrientation.TransformTransposed(rxPlayer.Tevra_ServerEntity_PhysicalObject::GetPosition() - xHere);
-        ++uCount;
+        if (rxPlayer.GetSemiAttachedVehicle() == GetGuid())
+            RecordCarried(raxCarried, uCount, rxPlayer.GetGuid(), false,
+                          rxPlayer.Tevra_ServerEntity_PhysicalObject::GetPosition());
     });
     return CollectCarriedCharges(raxCarried, uCount);
 }
@@ -115,8 +103,6 @@ u32 GLYNT_ServerEntity_Vehicle::CollectCarried(CarriedRecord (&raxCarried)[MAX_C
 u32 GLYNT_ServerEntity_Vehicle::CollectCarriedCharges(CarriedRecord (&raxCarried)[MAX_CARRIED], u32 uCount) const
 {
     const Tevra_Dynamic_Object* pxOwnBlock = GetDynamicsBlock();
-    const Tevra_Vector_3 xHere = Tevra_ServerEntity_PhysicalObject::GetPosition();
-    const Tevra_Matrix& rxOrientation = GetOrientation();
     VehicleCarry_ForEachCharge([&](GLYNT_ServerEntity_Projectile& rxCharge) {
         const Tevra_Dynamic_Object* pxBlock = rxCharge.GetDynamicsBlock();
         const Tevra_Guid uCarrier = rxCharge.GetHolderGuid();
@@ -128,21 +114,28 @@ u32 GLYNT_ServerEntity_Vehicle::CollectCarriedCharges(CarriedRecord (&raxCarried
             bOn = GLYNT_Dynamics_System::ActorTouchesVehicle(pxBlock, pxOwnBlock, GetGuid(), BOARDING_TOLERANCE);
             rxCharge.SetHolderGuid(bOn ? GetGuid() : TEVRA_GUID_UNREGISTERED);
         }
-        if (!bOn)
-            return;
-        if (uCount >= MAX_CARRIED)
-        {
-            Tevra_PlatformLogfile::DebugPrintf("Increase uGLYNT_VEHICLE_MAX_NUM_SEMI_ATTACHED! (vehicle %u)\n",
-                                               static_cast<unsigned>(GetGuid()));
-            return;
-        }
-        raxCarried[uCount].uObject = rxCharge.GetGuid();
-        raxCarried[uCount].bCharge = true;
-        raxCarried[uCount].xOffset =
-            rxOrientation.TransformTransposed(rxCharge.Tevra_ServerEntity_PhysicalObject::GetPosition() - xHere);
-        ++uCount;
+        if (bOn)
+            RecordCarried(raxCarried, uCount, rxCharge.GetGuid(), true,
+                          rxCharge.Tevra_ServerEntity_PhysicalObject::GetPosition());
     });
     return uCount;
+}
+
+// One more carried record, with the object's place in the vehicle's frame; a record beyond the last is dropped.
+void GLYNT_ServerEntity_Vehicle::RecordCarried(CarriedRecord (&raxCarried)[MAX_CARRIED], u32& ruCount,
+                                               Tevra_Guid uObject, bool bCharge, const Tevra_Vector_3& xPosition) const
+{
+    if (ruCount >= MAX_CARRIED)
+    {
+        Tevra_PlatformLogfile::DebugPrintf("Increase uGLYNT_VEHICLE_MAX_NUM_SEMI_ATTACHED! (vehicle %u)\n",
+                                           static_cast<unsigned>(GetGuid()));
+        return;
+    }
+    raxCarried[ruCount].uObject = uObject;
+    raxCarried[ruCount].bCharge = bCharge;
+    raxCarried[ruCount].xOffset =
+        GetOrientation().TransformTransposed(xPosition - Tevra_ServerEntity_PhysicalObject::GetPosition());
+    ++ruCount;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
