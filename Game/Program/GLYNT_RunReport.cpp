@@ -16,6 +16,7 @@
 #include "Game/Independent/Player/Server/GLYNT_PlayerState_Server.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
 #include "Game/Independent/Vehicle/GLYNT_ServerEntity_Vehicle.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
@@ -237,11 +238,27 @@ void PrintVehicles(u32 uFrame)
                 "Run report %u vehicle %u pushes: players %u crushed %u wrecks %u npcs %u\n", uFrame,
                 static_cast<u32>(pxVehicle->GetGuid()), pxVehicle->GetPlayersPushed(), pxVehicle->GetActorsCrushed(),
                 pxVehicle->GetWrecksPushed(), pxVehicle->GetNPCsPushed());
-        // The players standing on a vehicle that carries them, and how often it has carried one along.
+        // The players standing on a vehicle that carries them, and how often it has carried one, and a charge lying
+        // on it, along.
         if (pxVehicle->CarriesSemiAttached())
-            Tevra_PlatformLogfile::DebugPrintf("Run report %u vehicle %u standing: players %u carried %u\n", uFrame,
-                                               static_cast<u32>(pxVehicle->GetGuid()),
-                                               pxVehicle->CountStandingPlayers(), pxVehicle->GetPlayersCarried());
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u vehicle %u standing: players %u carried %u charges %u\n",
+                                               uFrame, static_cast<u32>(pxVehicle->GetGuid()),
+                                               pxVehicle->CountStandingPlayers(), pxVehicle->GetPlayersCarried(),
+                                               pxVehicle->GetChargesCarried());
+        // Each charge it carries now, and where.
+        for (Tevra_HashedList<GLYNT_ServerEntity_Projectile>::Iterator xCharges(&GLYNT_ServerEntity_Projectile::GetList(),
+                                                                                true);
+             pxVehicle->CarriesSemiAttached() && !xCharges.Done(); xCharges.Next())
+        {
+            const GLYNT_ServerEntity_Projectile* pxCharge = xCharges.GetCurrent();
+            if (pxCharge->GetHolderGuid() != pxVehicle->GetGuid())
+                continue;
+            const Tevra_Vector_3 xAt = pxCharge->Tevra_ServerEntity_PhysicalObject::GetPosition();
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u vehicle %u charge %u: class %u at %.2f %.2f %.2f\n",
+                                               uFrame, static_cast<u32>(pxVehicle->GetGuid()),
+                                               static_cast<u32>(pxCharge->GetGuid()),
+                                               static_cast<u32>(pxCharge->GetClassification()), xAt.x, xAt.y, xAt.z);
+        }
         if (const auto* pxTurret = dynamic_cast<const GLYNT_ServerEntity_GunTurret*>(pxVehicle))
             Tevra_PlatformLogfile::DebugPrintf("Run report %u turret %u: type %d heading %.3f elevation %.3f\n", uFrame,
                                                static_cast<u32>(pxTurret->GetGuid()), pxTurret->GetTurretType(),

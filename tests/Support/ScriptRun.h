@@ -467,6 +467,8 @@ struct NetworkOptions
     // The scripts of further clients, each with the client's settings and a port of its own, started in order once
     // the client before it plays (so that each joins as the next player).
     std::vector<std::string> xMoreClients;
+    // When set, the client starts only once the host has said this (a machine that joins a game under way).
+    std::string xClientAfterHostSays;
 };
 
 // Script lines (at the frame given) that bring a multiplayer game's player into play through his pages, the way
@@ -521,6 +523,13 @@ public:
                                              std::chrono::seconds(rxOptions.xRun.uQuitAfterSeconds)))
         {
             m_xProblem = "the host did not start playing:\n" + m_pxHost->Program().Output();
+            return;
+        }
+        if (!rxOptions.xClientAfterHostSays.empty() &&
+            !m_pxHost->Program().WaitForText(rxOptions.xClientAfterHostSays,
+                                             std::chrono::seconds(rxOptions.xRun.uQuitAfterSeconds)))
+        {
+            m_xProblem = "the host did not say what the client waits for:\n" + m_pxHost->Program().Output();
             return;
         }
         std::vector<std::string> xClient{"GLYNT_JOIN=127.0.0.1:" + std::to_string(xPorts[0]),

@@ -373,6 +373,34 @@ void GLYNT_ServerEntity_Vehicle::PlacePlayerAtDetachPoint(GLYNT_ServerEntity_Act
     GLYNT_Dynamics_System::ClearCollisionResult();
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ServerEntity_Vehicle::PlacePlayerWhereHeSits
+//   The player, just out of his seat, is moved from where he is to the nearest place clear of the vehicle and what
+//   rides on it, keeping the way he faces, and stands on the vehicle there. False when no such place takes him: he
+//   then goes to the seat's detach point.
+// ---------------------------------------------------------------------------------------------------------------
+bool GLYNT_ServerEntity_Vehicle::PlacePlayerWhereHeSits(GLYNT_ServerEntity_Actor& rxPlayer)
+{
+    Tevra_Dynamic_Object* pxPlayerBlock = rxPlayer.GetDynamicsBlock();
+    GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(rxPlayer.GetGuid());
+    if (!pxPlayerBlock || !GetDynamicsBlock() || !pxPlayer)
+        return false;
+    Tevra_Vector_3 xPoint = rxPlayer.Tevra_ServerEntity_PhysicalObject::GetPosition();
+    Tevra_Euler_3 xAngles;
+    xAngles.SetFromMatrix(rxPlayer.GetOrientation());
+    GLYNT_Dynamics_System::ClearCollisionResult();
+    if (!GLYNT_Dynamics_System::FreeActorFromVehicle(xPoint, pxPlayerBlock, GetDynamicsBlock(), GetGuid()) ||
+        !rxPlayer.PlaceAt(xPoint, xAngles.y, true, false))
+    {
+        Tevra_PlatformLogfile::DebugPrintf("Couldn't find valid position for player, using detach point instead! "
+                                           "(vehicle %u, player %u)\n",
+                                           static_cast<unsigned>(GetGuid()), static_cast<unsigned>(rxPlayer.GetGuid()));
+        return false;
+    }
+    pxPlayer->SetSemiAttachedVehicle(GetGuid());
+    return true;
+}
+
 bool GLYNT_ServerEntity_Vehicle::PlaceAtNode(GLYNT_ServerEntity_Actor& rxActor, Tevra_Guid uNode)
 {
     GLYNT_Gamescene_Node* pxNode = uNode == TEVRA_GUID_UNREGISTERED ? nullptr : GLYNT_Gamescene_Node::FindEntity(uNode);
@@ -422,7 +450,11 @@ bool GLYNT_ServerEntity_Vehicle::DetachActor(Tevra_Guid uActor, Tevra_Guid uNode
     // The seat is left first, so that placing the actor is not held back by his own vehicle.
     CompleteDetach(pxActor, uActor, iSeat);
     if (bPlayer)
-        PlacePlayerAtDetachPoint(*pxActor, iSeat);
+    {
+        // A player leaving a seat of a vehicle that carries standing passengers gets up where he sits, aboard.
+        if (!CarriesSemiAttached() || !PlacePlayerWhereHeSits(*pxActor))
+            PlacePlayerAtDetachPoint(*pxActor, iSeat);
+    }
     else
         PlaceAtNode(*pxActor, uNode);
     return true;
@@ -641,7 +673,8 @@ void GLYNT_ServerEntity_Vehicle::Update()
     const Tevra_Vector_3 xOldPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
     const Tevra_Matrix xOldOrientation = GetOrientation();
     GLYNT_Dynamics_System::ClearCollisionResult();
-    // The players standing on it, found where they stand before it moves; a wreck carries no one.
+    // The players standing on it and the charges lying on it, found where they are before it moves; a wreck carries
+    // nothing.
     const bool bCarrying = CarriesSemiAttached() && GetHealth() > 0.0f;
     CarriedRecord axCarried[MAX_CARRIED];
     const u32 uCarried = bCarrying ? CollectCarried(axCarried) : 0;
@@ -655,7 +688,7 @@ void GLYNT_ServerEntity_Vehicle::Update()
     if (HasMovedSince(xOldPosition, xOldOrientation))
     {
         GLYNT_Dynamics_System::ClearCollisionResult();
-        MoveCarried(axCarried, uCarried);
+        MoveCarried(axCarried, uCarried, xOldOrientation);
         if (PushesActors())
         {
             PushPlayers();
@@ -669,7 +702,7 @@ void GLYNT_ServerEntity_Vehicle::Update()
         // A vehicle standing still only pushes away those who walk into it, and only one frame in 30, spread
         // over the vehicles by GUID.
         GLYNT_Dynamics_System::ClearCollisionResult();
-        MoveCarried(axCarried, uCarried);
+        MoveCarried(axCarried, uCarried, xOldOrientation);
         if (PushesActors())
             PushPlayers();
     }

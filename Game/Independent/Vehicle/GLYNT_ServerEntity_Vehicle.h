@@ -126,18 +126,24 @@ public:
     // How many times a player standing on it has been carried along.
     u32 GetPlayersCarried() const { return m_uPlayersCarried; }
 
-    // ---- Standing passengers (a vehicle that CarriesSemiAttached) -----------------------------------------------
+    // ---- Standing passengers and charges lying on it (a vehicle that CarriesSemiAttached) ----------------------
     struct CarriedRecord
     {
-        Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED;
+        Tevra_Guid uObject = TEVRA_GUID_UNREGISTERED;
+        bool bCharge = false;   // a grenade, satchel charge or claymore; else a player
         Tevra_Vector_3 xOffset; // in the vehicle's frame
     };
-    // The players standing on it now (stepping on and off as they come near or stray), recorded with their places.
+    // The players standing on it now (stepping on and off as they come near or stray), then the thrown and placed
+    // charges lying on it, recorded with their places.
     u32 CollectCarried(CarriedRecord (&raxCarried)[MAX_CARRIED]) const;
-    // The recorded players moved with the vehicle to their places in its new frame.
-    void MoveCarried(const CarriedRecord* pxCarried, u32 uCount);
+    // The recorded players and charges moved with the vehicle to their places in its new frame; xOldOrientation is
+    // the vehicle's before it moved, by whose turn a charge is turned.
+    void MoveCarried(const CarriedRecord* pxCarried, u32 uCount, const Tevra_Matrix& xOldOrientation);
     u32 CountStandingPlayers() const;
+    // A wreck carries nothing: the players standing on it and the charges lying on it are let go.
     void ReleaseStandingPlayers();
+    // How many times a charge lying on it has been carried along.
+    u32 GetChargesCarried() const { return m_uChargesCarried; }
 
     u32 GetVehicleFlags() const { return m_uVehicleFlags; }
     bool IsOccupied() const { return (m_uVehicleFlags & FLAG_OCCUPIED) != 0; }
@@ -165,7 +171,11 @@ private:
     f32 GetBoardingTolerance() const;
     void ShareGunnerKnowledge(Tevra_Guid uGunner);
     bool HasStandingPlayers() const;
+    u32 CollectCarriedCharges(CarriedRecord (&raxCarried)[MAX_CARRIED], u32 uCount) const;
+    void RecordCarried(CarriedRecord (&raxCarried)[MAX_CARRIED], u32& ruCount, Tevra_Guid uObject, bool bCharge,
+                       const Tevra_Vector_3& xPosition) const;
     void PlacePlayerAtDetachPoint(GLYNT_ServerEntity_Actor& rxPlayer, s32 iSeat);
+    bool PlacePlayerWhereHeSits(GLYNT_ServerEntity_Actor& rxPlayer);
     bool PlaceAtNode(GLYNT_ServerEntity_Actor& rxActor, Tevra_Guid uNode);
     void CompleteDetach(GLYNT_ServerEntity_Actor* pxActor, Tevra_Guid uActor, s32 iSeat);
 
@@ -178,4 +188,5 @@ private:
     u32 m_uActorsCrushed = 0;
     u32 m_uWrecksPushed = 0;
     u32 m_uPlayersCarried = 0;
+    u32 m_uChargesCarried = 0;
 };

@@ -1,10 +1,12 @@
 // GLYNT_ServerEntity_Vehicle: the players standing on a vehicle that carries them (a speedboat's deck, a truck's
-// bed), found before the vehicle moves and moved with it after.
+// bed) and the grenades, satchel charges and claymores lying on it, found before the vehicle moves and moved with
+// it after.
 
 #include "Game/Independent/Vehicle/GLYNT_ServerEntity_Vehicle.h"
 
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_System.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
@@ -27,6 +29,25 @@ template <class Visit> void VehicleCarry_ForEachPlayer(Visit fnVisit)
             fnVisit(*pxPlayer);
     }
 }
+
+// The thrown and placed charges a vehicle carries along: hand grenades, satchel charges and claymores.
+bool VehicleCarry_IsCharge(u16 uClassification)
+{
+    return uClassification == GLYNTEntityClass_Grenade || uClassification == GLYNTEntityClass_SatchelCharge ||
+           uClassification == GLYNTEntityClass_Claymore;
+}
+
+template <class Visit> void VehicleCarry_ForEachCharge(Visit fnVisit)
+{
+    for (Tevra_HashedList<GLYNT_ServerEntity_Projectile>::Iterator xIterator(&GLYNT_ServerEntity_Projectile::GetList(),
+                                                                            true);
+         !xIterator.Done(); xIterator.Next())
+    {
+        GLYNT_ServerEntity_Projectile* pxProjectile = xIterator.GetCurrent();
+        if (VehicleCarry_IsCharge(pxProjectile->GetClassification()))
+            fnVisit(*pxProjectile);
+    }
+}
 } // namespace
 
 f32 GLYNT_ServerEntity_Vehicle::GetBoardingTolerance() const
@@ -47,8 +68,6 @@ u32 GLYNT_ServerEntity_Vehicle::CollectCarried(CarriedRecord (&raxCarried)[MAX_C
     const Tevra_Dynamic_Object* pxOwnBlock = GetDynamicsBlock();
     if (!pxOwnBlock)
         return 0;
-    const Tevra_Vector_3 xHere = Tevra_ServerEntity_PhysicalObject::GetPosition();
-    const Tevra_Matrix& rxOrientation = GetOrientation();
     VehicleCarry_ForEachPlayer([&](GLYNT_ServerEntity_Player& rxPlayer) {
         const Tevra_Dynamic_Object* pxBlock = rxPlayer.GetDynamicsBlock();
         if (rxPlayer.GetVehicleAttachedTo() != TEVRA_GUID_UNREGISTERED)
@@ -68,34 +87,84 @@ u32 GLYNT_ServerEntity_Vehicle::CollectCarried(CarriedRecord (&raxCarried)[MAX_C
         {
             rxPlayer.SetSemiAttachedVehicle(GetGuid());
         }
-        if (rxPlayer.GetSemiAttachedVehicle() != GetGuid())
+        if (rxPlayer.GetSemiAttachedVehicle() == GetGuid())
+            RecordCarried(raxCarried, uCount, rxPlayer.GetGuid(), false,
+                          rxPlayer.Tevra_ServerEntity_PhysicalObject::GetPosition());
+    });
+    return CollectCarriedCharges(raxCarried, uCount);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ServerEntity_Vehicle::CollectCarriedCharges
+//   A charge this vehicle carries that lies still (its body out of collision) stays carried without a test;
+//   otherwise it is carried while it lies within 0.08 of the vehicle, and let go when it is not. A charge another
+//   vehicle carries is that vehicle's; one whose carrier no longer exists is free for any.
+// ---------------------------------------------------------------------------------------------------------------
+u32 GLYNT_ServerEntity_Vehicle::CollectCarriedCharges(CarriedRecord (&raxCarried)[MAX_CARRIED], u32 uCount) const
+{
+    const Tevra_Dynamic_Object* pxOwnBlock = GetDynamicsBlock();
+    VehicleCarry_ForEachCharge([&](GLYNT_ServerEntity_Projectile& rxCharge) {
+        const Tevra_Dynamic_Object* pxBlock = rxCharge.GetDynamicsBlock();
+        const Tevra_Guid uCarrier = rxCharge.GetHolderGuid();
+        if (!pxBlock || (uCarrier != GetGuid() && uCarrier != TEVRA_GUID_UNREGISTERED && FindVehicle(uCarrier)))
             return;
-        if (uCount >= MAX_CARRIED)
+        bool bOn = uCarrier == GetGuid() && pxBlock->IsExcluded();
+        if (!bOn)
         {
-            Tevra_PlatformLogfile::DebugPrintf("Increase uGLYNT_VEHICLE_MAX_NUM_SEMI_ATTACHED! (vehicle %u)\n",
-                                        static_cast<unsigned>(GetGuid()));
-            return;
+            bOn = GLYNT_Dynamics_System::ActorTouchesVehicle(pxBlock, pxOwnBlock, GetGuid(), BOARDING_TOLERANCE);
+            rxCharge.SetHolderGuid(bOn ? GetGuid() : TEVRA_GUID_UNREGISTERED);
         }
-        raxCarried[uCount].uPlayer = rxPlayer.GetGuid();
-        raxCarried[uCount].xOffset =
-            rxOrientation.TransformTransposed(rxPlayer.Tevra_ServerEntity_PhysicalObject::GetPosition() - xHere);
-        ++uCount;
+        if (bOn)
+            RecordCarried(raxCarried, uCount, rxCharge.GetGuid(), true,
+                          rxCharge.Tevra_ServerEntity_PhysicalObject::GetPosition());
     });
     return uCount;
+}
+
+// One more carried record, with the object's place in the vehicle's frame; a record beyond the last is dropped.
+void GLYNT_ServerEntity_Vehicle::RecordCarried(CarriedRecord (&raxCarried)[MAX_CARRIED], u32& ruCount,
+                                               Tevra_Guid uObject, bool bCharge, const Tevra_Vector_3& xPosition) const
+{
+    if (ruCount >= MAX_CARRIED)
+    {
+        Tevra_PlatformLogfile::DebugPrintf("Increase uGLYNT_VEHICLE_MAX_NUM_SEMI_ATTACHED! (vehicle %u)\n",
+                                           static_cast<unsigned>(GetGuid()));
+        return;
+    }
+    raxCarried[ruCount].uObject = uObject;
+    raxCarried[ruCount].bCharge = bCharge;
+    raxCarried[ruCount].xOffset =
+        GetOrientation().TransformTransposed(xPosition - Tevra_ServerEntity_PhysicalObject::GetPosition());
+    ++ruCount;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_ServerEntity_Vehicle::MoveCarried
 //   Each carried player goes to his place in the vehicle's new frame, raised clear when he does not fit there; where
-//   he fits nowhere, the vehicle's empty seats are tried in turn, and failing them he stays where he is.
+//   he fits nowhere, the vehicle's empty seats are tried in turn, and failing them he stays where he is. A carried
+//   charge goes to its place whatever lies there, turned as the vehicle turned.
 // ---------------------------------------------------------------------------------------------------------------
-void GLYNT_ServerEntity_Vehicle::MoveCarried(const CarriedRecord* pxCarried, u32 uCount)
+void GLYNT_ServerEntity_Vehicle::MoveCarried(const CarriedRecord* pxCarried, u32 uCount,
+                                             const Tevra_Matrix& xOldOrientation)
 {
     const Tevra_Vector_3 xHere = Tevra_ServerEntity_PhysicalObject::GetPosition();
     const Tevra_Matrix& rxOrientation = GetOrientation();
+    Tevra_Matrix xOldInverse = xOldOrientation;
+    xOldInverse.Transpose();
+    Tevra_Matrix xTurn;
+    rxOrientation.Multiply(xOldInverse, xTurn);
     for (u32 u = 0; u < uCount; ++u)
     {
-        GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(pxCarried[u].uPlayer);
+        if (pxCarried[u].bCharge)
+        {
+            GLYNT_ServerEntity_Projectile* pxCharge = GLYNT_ServerEntity_Projectile::FindProjectile(pxCarried[u].uObject);
+            if (!pxCharge || pxCharge->IsDestroyPending())
+                continue;
+            pxCharge->MoveWithCarrier(xHere + rxOrientation.Transform(pxCarried[u].xOffset), xTurn);
+            ++m_uChargesCarried;
+            continue;
+        }
+        GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(pxCarried[u].uObject);
         if (!pxPlayer)
             continue;
         bool bPlaced = pxPlayer->PlaceAt(xHere + rxOrientation.Transform(pxCarried[u].xOffset), 0.0f, false, false);
@@ -109,7 +178,7 @@ void GLYNT_ServerEntity_Vehicle::MoveCarried(const CarriedRecord* pxCarried, u32
             ++m_uPlayersCarried;
         else
             Tevra_PlatformLogfile::DebugPrintf("Failed to find valid player position! (vehicle %u, player %u)\n",
-                                        static_cast<unsigned>(GetGuid()), static_cast<unsigned>(pxCarried[u].uPlayer));
+                                        static_cast<unsigned>(GetGuid()), static_cast<unsigned>(pxCarried[u].uObject));
     }
 }
 
@@ -128,6 +197,11 @@ void GLYNT_ServerEntity_Vehicle::ReleaseStandingPlayers()
     VehicleCarry_ForEachPlayer([&](GLYNT_ServerEntity_Player& rxPlayer) {
         if (rxPlayer.GetSemiAttachedVehicle() == GetGuid())
             rxPlayer.SetSemiAttachedVehicle(TEVRA_GUID_UNREGISTERED);
+    });
+    // A charge left held by a wreck would hang wherever the wreck is pushed; let go, it falls onto it.
+    VehicleCarry_ForEachCharge([&](GLYNT_ServerEntity_Projectile& rxCharge) {
+        if (rxCharge.GetHolderGuid() == GetGuid())
+            rxCharge.SetHolderGuid(TEVRA_GUID_UNREGISTERED);
     });
 }
 

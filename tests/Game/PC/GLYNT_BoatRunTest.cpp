@@ -23,6 +23,16 @@ bool BoatRun_At(const std::string& xOutput, unsigned uFrame, const std::string& 
     return uAt != std::string::npos &&
            std::sscanf(xOutput.c_str() + uAt + xKey.size(), "%f %f %f", &rafAt[0], &rafAt[1], &rafAt[2]) == 3;
 }
+// The class and place of the first charge a vehicle carries at a frame; false when it carries none then.
+bool BoatRun_Charge(const std::string& xOutput, unsigned uFrame, unsigned uVehicle, unsigned& ruClass,
+                    float (&rafAt)[3])
+{
+    const std::string xKey = "Run report " + std::to_string(uFrame) + " vehicle " + std::to_string(uVehicle) + " charge ";
+    const std::size_t uAt = xOutput.find(xKey);
+    unsigned uGuid = 0;
+    return uAt != std::string::npos && std::sscanf(xOutput.c_str() + uAt + xKey.size(), "%u: class %u at %f %f %f",
+                                                   &uGuid, &ruClass, &rafAt[0], &rafAt[1], &rafAt[2]) == 5;
+}
 } // namespace
 
 TEST(BoatRun, APlayerWhoStepsOntoTheSpeedboatsDeckIsCarriedUpTheBank)
@@ -49,6 +59,34 @@ TEST(BoatRun, APlayerWhoStepsOntoTheSpeedboatsDeckIsCarriedUpTheBank)
     EXPECT_NE(xOutput.find("Run report 800 boat 100901 shown: at 40.7 0.1 -44.0 moving 0 animation eboat_rest"),
               std::string::npos)
         << xOutput;
+}
+
+TEST(BoatRun, ASatchelChargeLaidOnTheSpeedboatsDeckRidesNorthWithIt)
+{
+    // The boat run's walk with the satchel charge in hand (two wheel notches back), a little further onto the deck;
+    // looking down, he lays it at his feet.
+    ScriptRun xRun("Motorpool",
+                   "5 key s down\n10 wheel -1\n70 wheel -1\n130 key s up\n135 key d down\n475 key d up\n478 move 0 200\n"
+                   "480 button left down\n482 button left up\n540 report\n800 report\n801 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string xOutput = xRun.Program().Output();
+    EXPECT_EQ(ReportLineValue(xOutput, 540, "player:", " weapon "), 19.0f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 540, "player:", " loaded "), 0.0f) << xOutput;
+    // On its way, the satchel on its deck; at its node, the satchel where it lay on the deck.
+    float afBoatThen[3] = {}, afBoatNow[3] = {}, afThen[3] = {}, afNow[3] = {};
+    unsigned uClass = 0;
+    ASSERT_TRUE(BoatRun_At(xOutput, 540, "vehicle 100901: class 32784", afBoatThen)) << xOutput;
+    ASSERT_TRUE(BoatRun_At(xOutput, 800, "vehicle 100901: class 32784", afBoatNow)) << xOutput;
+    ASSERT_TRUE(BoatRun_Charge(xOutput, 540, 100901, uClass, afThen)) << xOutput;
+    ASSERT_TRUE(BoatRun_Charge(xOutput, 800, 100901, uClass, afNow)) << xOutput;
+    EXPECT_EQ(uClass, 0x800Fu);
+    EXPECT_NEAR(afBoatNow[2], -44.0f, 0.1f) << xOutput;
+    EXPECT_GT(afBoatNow[2] - afBoatThen[2], 5.0f) << xOutput;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(afNow[i] - afThen[i], afBoatNow[i] - afBoatThen[i], 0.05f) << i << "\n" << xOutput;
+    EXPECT_NEAR(afNow[0], 40.7f, 1.2f) << xOutput;
+    EXPECT_LT(afNow[1], 0.0f) << xOutput;
 }
 
 TEST(BoatRun, AMilitiamanMansTheGunPostAndFiresAtThePlayer)

@@ -66,3 +66,23 @@ TEST(HeliNetworkRun, AClientSeesTheLittleBirdsFlyTheirCircles)
               std::string::npos)
         << xOutput;
 }
+
+// A machine that joins 20 s into the game, after the level's script has had the black hawk's crew throw its ropes,
+// use them and let them go, shows them hanging still as the host does.
+TEST(HeliNetworkRun, AMachineThatJoinsLateShowsTheBlackHawksRopesAsTheScriptLeftThem)
+{
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=COOP", "GLYNT_START_POSITIONS=0,1"};
+    xOptions.xClientAfterHostSays = "Run report 600 helicopter 101001 gear";
+    NetworkGame xGame("Motorpool", "600 report\n601 wait players 2\n602 wait file done\n603 quit\n",
+                      "0 wait players 2\n0 wait state 3\n30 report\n31 quit\n", xOptions);
+    ASSERT_TRUE(xGame.Started());
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 30 helicopter 101001 gear", xGame.Host(), "done"));
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xHost = xGame.Host().Program().Output();
+    const std::string xOutput = xGame.Client().Program().Output();
+    EXPECT_NE(xHost.find("Run report 600 helicopter 101001 gear: ropes 12 state 2 shots 0\n"), std::string::npos)
+        << xHost;
+    EXPECT_NE(xOutput.find("Run report 30 helicopter 101001 gear: ropes 12 state 2 shots 0\n"), std::string::npos)
+        << xOutput;
+}

@@ -12,6 +12,7 @@
 
 #include "Game/Independent/Controls/GLYNT_UseTarget.h"
 #include "Game/Independent/Vehicle/GLYNT_ClientEntity_Vehicle.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_HelicopterRecords.h"
 
 class GLYNT_SoundLoopTransitionHandler;
 struct GLYNT_Helicopter_UpdateData;
@@ -21,7 +22,7 @@ class GLYNT_ClientEntity_Helicopter : public GLYNT_ClientEntity_Vehicle
 public:
     static constexpr s32 NUM_ROPES = 4;
     static constexpr s32 NUM_ROPE_SEGMENTS = 3;
-    static constexpr s32 NUM_ROPE_STATES = 3;
+    static constexpr s32 NUM_ROPE_STATES = GLYNT_HelicopterTypes::NUM_ROPE_STATES;
     static constexpr s32 NUM_SPRAYS = 8;
     static constexpr u32 DUST_EFFECT = 0x895D1BB4u;
     static constexpr u32 SPRAY_EFFECT = 0x36AB3382u;

@@ -19,6 +19,8 @@ namespace GLYNT_HelicopterTypes
 constexpr s32 NUM_TYPES = 3; // also the number of boat types
 constexpr s32 BLACK_HAWK = 1;
 constexpr s32 LITTLE_BIRD_GUNS = 2;
+// The black hawk's rope states (message 0x800B's value): thrown, in use, let go.
+constexpr s32 NUM_ROPE_STATES = 3;
 inline bool IsType(s32 iType)
 {
     return iType >= 0 && iType < NUM_TYPES;

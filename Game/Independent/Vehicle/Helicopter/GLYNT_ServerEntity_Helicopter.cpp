@@ -13,6 +13,7 @@
 #include "Game/Independent/Vehicle/Helicopter/GLYNT_HelicopterRecords.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -335,6 +336,16 @@ bool GLYNT_ServerEntity_Helicopter::HandleMessage(Tevra_Message* pxMessage)
         if (Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
             m_bEngineOn = uId == GLYNT_MSG_VEHICLE_ENGINEON ? 1 : 0;
         return true;
+    case GLYNT_MSG_ACTOR_CLIENT_VALUE:
+        // The level's rope command, kept for the machines that come later; the actor relays it (or refuses it).
+        if (m_eHelicopterType == GLYNT_HelicopterTypes::BLACK_HAWK && Tevra_Network_SenderCheck::IsTrustedSource(*pxMessage))
+        {
+            Tevra_RecordReader xReader(static_cast<const u8*>(pxMessage->GetConstData()), pxMessage->GetDataSize());
+            const u32 uState = xReader.ReadU32();
+            if (!xReader.Failed() && uState < static_cast<u32>(GLYNT_HelicopterTypes::NUM_ROPE_STATES))
+                m_iRopeState = static_cast<s32>(uState);
+        }
+        return GLYNT_ServerEntity_Vehicle::HandleMessage(pxMessage);
     default:
         return GLYNT_ServerEntity_Vehicle::HandleMessage(pxMessage);
     }
@@ -381,4 +392,14 @@ void GLYNT_ServerEntity_Helicopter::SendClientUpdate()
 void GLYNT_ServerEntity_Helicopter::WriteCreateMessage(Tevra_Guid uReceiver)
 {
     GLYNT_HelicopterMessages::SendCreate(*this, m_bEngineOn != 0, m_eHelicopterType, uReceiver);
+    // The rope state was a one-off message: a machine that was not there for it is sent it again.
+    if (m_iRopeState < 0)
+        return;
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_ACTOR_CLIENT_VALUE, 4, GetClassification());
+    if (!pxMessage)
+        return;
+    Tevra_RecordWriter xWriter(static_cast<u8*>(pxMessage->GetData()), 4);
+    xWriter.WriteU32(static_cast<u32>(m_iRopeState));
+    pxMessage->SetGuaranteed(true);
+    SendToClientEntities(pxMessage, uReceiver == TEVRA_GUID_CLIENTENTITIES ? TEVRA_GUID_UNREGISTERED : uReceiver);
 }

@@ -9,7 +9,9 @@
 // is put on, so that it never adds up into a drift.
 //
 // Messages (level wiring; another machine's are refused): 0x8023/0x8024 the AI's helicopter switch on/off,
-// 0x8029/0x802A engine off/on; the rest go to the vehicle.
+// 0x8029/0x802A engine off/on; the rest go to the vehicle. The black hawk's rope state (0x800B, u32 0..2, which the
+// actor relays to the client halves) is remembered, and a machine that asks for the helicopter after it was set
+// gets it again in the same message, straight after the create message, to show the ropes as the others do.
 //
 // Records: GLYNT_HelicopterRecords.h. A record the loader refuses is reported and the helicopter not made.
 
@@ -73,6 +75,8 @@ public:
 
     s32 GetType() const { return m_eHelicopterType; }
     bool IsEngineOn() const { return m_bEngineOn != 0; }
+    // The black hawk's last rope state; -1 before the first.
+    s32 GetRopeState() const { return m_iRopeState; }
     f32 GetBuffetTimer() const { return m_fBuffetTimer; }
     const GLYNT_Dynamics_SelfRightingMechanism* GetSpring() const { return m_pxSelfRighting; }
     const Tevra_Vector_3& GetShakeOffset() const { return m_xAppliedOffset; }
@@ -92,6 +96,7 @@ private:
     s32 m_eHelicopterType = 0;
     f32 m_fBuffetTimer = 0.0f;
     u8 m_bEngineOn = 1;
+    s32 m_iRopeState = -1;
     // The shake put on last frame, and the course it was put on.
     Tevra_Vector_3 m_xAppliedOffset;
     Tevra_Matrix m_xAppliedTurn;

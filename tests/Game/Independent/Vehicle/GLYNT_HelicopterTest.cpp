@@ -112,10 +112,12 @@ protected:
         Tevra_Timers::UpdateFrameTime();
         rxHelicopter.UpdateMotion();
     }
-    static void SendLocal(u16 uMessageId, Tevra_Guid uTo)
+    static void SendLocal(u16 uMessageId, Tevra_Guid uTo, const std::vector<u8>& xData = {})
     {
-        Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, 0, 0);
+        Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, static_cast<u32>(xData.size()), 0);
         ASSERT_NE(pxMessage, nullptr);
+        if (!xData.empty())
+            std::copy(xData.begin(), xData.end(), static_cast<u8*>(pxMessage->GetData()));
         pxMessage->SetTo(uTo);
         pxMessage->SetFrom(uTo);
         Tevra_Entity_Server::FindEntity(uTo)->HandleMessage(pxMessage);
@@ -294,6 +296,60 @@ TEST_F(HelicopterTest, ARecordRoundTripsAndOnlyTheHostSwitchesTheEngine)
     InputRefusalCapture xRefusals;
     Tevra_Chunk_MemoryStream xShort(2, static_cast<const void*>(xBytes.data()));
     EXPECT_EQ(GLYNT_ServerEntity_Helicopter::CreateFromChunk(HELICOPTER_BIRD + 4, xShort), nullptr);
+}
+
+// A machine that asks for the black hawk after the level's last rope command gets that state straight after the
+// create message; one that asks before it, a little bird, or a command from another machine, gets none.
+TEST_F(HelicopterTest, AMachineThatComesAfterTheRopeCommandIsToldTheRopeState)
+{
+    const auto Word = [](u32 uValue) {
+        std::vector<u8> xData(4);
+        Tevra_RecordWriter(xData.data(), 4).WriteU32(uValue);
+        return xData;
+    };
+    // The messages to the remote machine, in order: create and rope state of the helicopter.
+    const auto SentFor = [this](Tevra_Guid uHelicopter) {
+        Tevra_Network::FlushPending();
+        std::vector<std::pair<u16, u32>> xSent;
+        for (const FakeSentMessage& rxMessage : m_pxTransport->MessagesTo(1))
+            if (rxMessage.uFrom == uHelicopter &&
+                (rxMessage.uMessageId == GLYNT_MSG_CLIENTCREATE || rxMessage.uMessageId == GLYNT_MSG_ACTOR_CLIENT_VALUE))
+                xSent.emplace_back(rxMessage.uMessageId,
+                                   rxMessage.uMessageId == GLYNT_MSG_ACTOR_CLIENT_VALUE ? rxMessage.ReadU32(0) : 0u);
+        m_pxTransport->m_xMessages.clear();
+        m_pxTransport->m_xDatagrams.clear();
+        return xSent;
+    };
+    using Sent = std::vector<std::pair<u16, u32>>;
+    GLYNT_ServerEntity_Helicopter* pxHawk = GLYNT_ServerEntity_Helicopter::CreateAtStartPoint(
+        HELICOPTER_BIRD, TEVRA_GUID_UNREGISTERED, TEVRA_GUID_UNREGISTERED, Tevra_Vector_3(0.0f, -10.0f, 0.0f), 0.0f, 1,
+        false);
+    GLYNT_ServerEntity_Helicopter* pxBird = GLYNT_ServerEntity_Helicopter::CreateAtStartPoint(
+        HELICOPTER_BIRD + 1, TEVRA_GUID_UNREGISTERED, TEVRA_GUID_UNREGISTERED, Tevra_Vector_3(0.0f, -10.0f, 9.0f), 0.0f,
+        0, false);
+    ASSERT_TRUE(pxHawk && pxBird);
+    SentFor(HELICOPTER_BIRD);
+    pxHawk->WriteCreateMessage(HELICOPTER_REMOTE_PLAYER);
+    EXPECT_EQ(SentFor(HELICOPTER_BIRD), (Sent{{GLYNT_MSG_CLIENTCREATE, 0u}}));
+
+    SendLocal(GLYNT_MSG_ACTOR_CLIENT_VALUE, HELICOPTER_BIRD, Word(0));
+    SendLocal(GLYNT_MSG_ACTOR_CLIENT_VALUE, HELICOPTER_BIRD, Word(2));
+    SendLocal(GLYNT_MSG_ACTOR_CLIENT_VALUE, HELICOPTER_BIRD + 1, Word(2));
+    {
+        // Another machine's command is refused, and a state the ropes do not have is not kept.
+        RemoteReportCapture xReports;
+        FakeReceive(1, GLYNT_MSG_ACTOR_CLIENT_VALUE, HELICOPTER_BIRD, HELICOPTER_REMOTE_PLAYER, Word(1));
+        Tevra_Network::Update();
+        EXPECT_GE(xReports.Count(), 1u);
+    }
+    SendLocal(GLYNT_MSG_ACTOR_CLIENT_VALUE, HELICOPTER_BIRD, Word(3));
+    EXPECT_EQ(pxHawk->GetRopeState(), 2);
+    EXPECT_EQ(pxBird->GetRopeState(), -1);
+    SentFor(HELICOPTER_BIRD);
+    pxHawk->WriteCreateMessage(HELICOPTER_REMOTE_PLAYER);
+    EXPECT_EQ(SentFor(HELICOPTER_BIRD), (Sent{{GLYNT_MSG_CLIENTCREATE, 0u}, {GLYNT_MSG_ACTOR_CLIENT_VALUE, 2u}}));
+    pxBird->WriteCreateMessage(HELICOPTER_REMOTE_PLAYER);
+    EXPECT_EQ(SentFor(HELICOPTER_BIRD + 1), (Sent{{GLYNT_MSG_CLIENTCREATE, 0u}}));
 }
 
 TEST_F(HelicopterTest, TheClientSpoolsTheRotorWithTheEngineAndShowsTheExitPrompt)

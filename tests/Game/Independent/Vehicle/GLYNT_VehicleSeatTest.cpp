@@ -1,6 +1,8 @@
 // Vehicle seats and the gun turret on a host with one remote machine: seating and leaving, the mounted turret's
 // seat, a dead gunner, the exit and entry switches, the host's sender check on seat, permission and use messages,
-// saved records, the turret's limits, its client half's pan, tilt and use test.
+// saved records, the turret's limits, its client half's pan, tilt and use test; a vehicle that carries standing
+// passengers: the grenades, satchel charges and claymores lying on it ride along with it (turned as it turns, and
+// without the ride counting as their own flight), and a player leaving one of its seats gets up where he sat.
 
 #include "Game/Independent/Vehicle/GLYNT_ClientEntity_Vehicle.h"
 #include "Game/Independent/Vehicle/GLYNT_ServerEntity_Vehicle.h"
@@ -10,6 +12,14 @@
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
+#include "Game/Independent/Player/Client/GLYNT_PlayerStateRecord.h"
+#include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Independent/Core/Tevra_Quat.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Animation/Tevra_Animation_System.h"
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
@@ -42,6 +52,7 @@ constexpr Tevra_Guid SEATS_REMOTE_PLAYER = 1001;
 constexpr Tevra_Guid SEATS_OTHER_PLAYER = 1000;
 constexpr Tevra_Guid SEATS_TURRET = 100200;
 constexpr Tevra_Guid SEATS_TRUCK = 100300;
+constexpr Tevra_Guid SEATS_OTHER_TRUCK = 100310;
 constexpr Tevra_Guid SEATS_NPC = 100400;
 
 // A stand-in human of either class: a player's GUID and class, or an NPC's.
@@ -92,6 +103,40 @@ public:
     s32 GetTeam() const override { return 1; }
     s32 GetMaxNumAttachedActors() const override { return 2; }
     u32 GetSkinNameHash() const override { return Tevra_HashName("turret_mg"); }
+};
+
+// The truck as a carrier of standing passengers.
+class SeatsCarryingTruck : public SeatsTestTruck
+{
+public:
+    explicit SeatsCarryingTruck(Tevra_Guid uGuid)
+        : Tevra_Entity_Server(uGuid, GLYNTEntityClass_WheeledVehicle), SeatsTestTruck(uGuid)
+    {
+    }
+    bool CarriesSemiAttached() const override { return true; }
+};
+
+// What a carrier's tests add to the seats' world for their span: a co-operative game (the one kind that carries
+// players), the charges' create messages taken (this machine builds no client halves), and the truck 2 m wide,
+// 1 m tall and 5 m long, its seat 0 on its roof.
+struct SeatsCarryWorld
+{
+    SeatsCarryWorld()
+    {
+        Tevra_Project_Entity::Hooks xEntityHooks;
+        xEntityHooks.pfnHandleUntargetedMessage = [](Tevra_Message*) { return true; };
+        Tevra_Project_Entity::SetHooks(xEntityHooks);
+        GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_COOP);
+        Tevra_Hierarchy_Skin* pxSkin = Tevra_Hierarchy_System::FindSkin(Tevra_HashName("turret_mg"));
+        pxSkin->SetCollisionBox(Tevra_BoundingBox(-1.0f, 1.0f, -1.0f, 0.0f, -2.5f, 2.5f));
+        pxSkin->MarkerPoints[0].Position = Tevra_Vector_3(0.0f, -1.2f, -1.0f);
+    }
+    ~SeatsCarryWorld()
+    {
+        GLYNT_Core::SetGameTypeID(m_iGameType);
+        Tevra_Project_Entity::SetHooks(Tevra_Project_Entity::Hooks());
+    }
+    s32 m_iGameType = GLYNT_Core::GetGameTypeID();
 };
 
 bool SeatsIgnoreMessage(Tevra_Message*)
@@ -175,6 +220,30 @@ protected:
         return GLYNT_ServerEntity_GunTurret::CreateAtStartPoint(uGuid, Tevra_Vector_3(0.0f, 0.0f, 0.0f), 0.0f, iType,
                                                                 TEVRA_GUID_UNREGISTERED, TEVRA_GUID_UNREGISTERED,
                                                                 uLimits);
+    }
+    // A charge of the class whose box lies 2 cm above the truck's roof, 1 m ahead of its middle.
+    static GLYNT_ServerEntity_Projectile* LayOnRoof(u16 uClassification)
+    {
+        const Tevra_Guid uGuid = GLYNT_ServerEntity_Projectile::Create(
+            uClassification, Tevra_Vector_3(0.0f, -3.0f, 1.0f), Tevra_Matrix::Identity, 0.0f, TEVRA_GUID_UNREGISTERED,
+            TEVRA_GUID_UNREGISTERED, 19);
+        GLYNT_ServerEntity_Projectile* pxCharge = GLYNT_ServerEntity_Projectile::FindProjectile(uGuid);
+        if (!pxCharge || !pxCharge->GetDynamicsBlock())
+            return nullptr;
+        const f32 fBelow = pxCharge->GetDynamicsBlock()->GetWorldBox().MaxY - (-3.0f);
+        pxCharge->SetPosition(Tevra_Vector_3(0.0f, -1.02f - fBelow, 1.0f));
+        return pxCharge;
+    }
+    // The charge's last position as its saved state keeps it (after the kind's words, the flags and the velocity).
+    static Tevra_Vector_3 LastPosition(const GLYNT_ServerEntity_Projectile& rxCharge, u32 uKindBytes)
+    {
+        std::vector<u8> xBytes(rxCharge.GetChunkBufferSize());
+        Tevra_Chunk_MemoryStream xOut(static_cast<u32>(xBytes.size()), static_cast<void*>(xBytes.data()));
+        rxCharge.WriteChunkBuffer(xOut);
+        Tevra_RecordReader xReader(xBytes.data() + uKindBytes + 16, 12);
+        const f32 fX = xReader.ReadF32();
+        const f32 fY = xReader.ReadF32();
+        return Tevra_Vector_3(fX, fY, xReader.ReadF32());
     }
     static SeatsTestActor* MakeActor(Tevra_Guid uGuid)
     {
@@ -553,4 +622,114 @@ TEST_F(VehicleSeatTest, AVehicleDrivingIntoAnActorPutsHimDownClearOfIt)
     EXPECT_LT(pxCaught->GetDynamicsBlock()->GetWorldBox().MaxY, -1.0f);
     EXPECT_EQ(pxCaught->GetHealth(), 100.0f);
     EXPECT_EQ(pxTruck->GetActorsCrushed(), 0u);
+}
+
+TEST_F(VehicleSeatTest, ChargesLyingOnTheVehicleRideWithItTurnedAsItTurns)
+{
+    SeatsCarryWorld xWorld;
+    SeatsTestTruck* pxTruck = TEVRA_NEW SeatsCarryingTruck(SEATS_TRUCK);
+    pxTruck->Update();
+    GLYNT_ServerEntity_Projectile* pxSatchel = LayOnRoof(GLYNTEntityClass_SatchelCharge);
+    GLYNT_ServerEntity_Projectile* pxClaymore = LayOnRoof(GLYNTEntityClass_Claymore);
+    GLYNT_ServerEntity_Projectile* pxMedipack = LayOnRoof(GLYNTEntityClass_Medipack);
+    ASSERT_TRUE(pxSatchel && pxClaymore && pxMedipack);
+    const Tevra_Vector_3 xLaid = pxSatchel->Tevra_ServerEntity_PhysicalObject::GetPosition();
+
+    // The two charges are taken; a medipack is no charge.
+    GLYNT_ServerEntity_Vehicle::CarriedRecord axCarried[GLYNT_ServerEntity_Vehicle::MAX_CARRIED];
+    ASSERT_EQ(pxTruck->CollectCarried(axCarried), 2u);
+    EXPECT_TRUE(axCarried[0].bCharge && axCarried[1].bCharge);
+    EXPECT_EQ(pxSatchel->GetHolderGuid(), SEATS_TRUCK);
+    EXPECT_EQ(pxClaymore->GetHolderGuid(), SEATS_TRUCK);
+    EXPECT_EQ(pxMedipack->GetHolderGuid(), TEVRA_GUID_UNREGISTERED);
+
+    // The truck moves 3 m east and turns a quarter round: the satchel 1 m ahead of its middle is now 1 m to the
+    // east of it, turned with it, and its last position has moved with it.
+    const Tevra_Vector_3 xLast = LastPosition(*pxSatchel, 4);
+    const Tevra_Matrix xOld = pxTruck->GetOrientation();
+    Tevra_Matrix xTurned;
+    Tevra_Quat::FromEuler(0.0f, 1.5707964f, 0.0f).ToMatrix(xTurned);
+    pxTruck->SetPosition(Tevra_Vector_3(3.0f, 0.0f, 0.0f));
+    pxTruck->SetOrientation(xTurned);
+    pxTruck->MoveCarried(axCarried, 2, xOld);
+    const Tevra_Vector_3 xExpected = Tevra_Vector_3(3.0f, 0.0f, 0.0f) + xTurned.Transform(xLaid);
+    const Tevra_Vector_3 xNow = pxSatchel->Tevra_ServerEntity_PhysicalObject::GetPosition();
+    EXPECT_NEAR(xNow.x, xExpected.x, 1e-4f);
+    EXPECT_NEAR(xNow.y, xLaid.y, 1e-4f);
+    EXPECT_NEAR(xNow.z, xExpected.z, 1e-4f);
+    EXPECT_NEAR(xNow.x, 4.0f, 1e-4f);
+    EXPECT_TRUE(pxSatchel->GetOrientation().IsApproximatelyEqual(xTurned, 1e-5f));
+    const Tevra_Vector_3 xNewLast = LastPosition(*pxSatchel, 4);
+    EXPECT_NEAR(xNewLast.x - xLast.x, xNow.x - xLaid.x, 1e-4f);
+    EXPECT_NEAR(xNewLast.z - xLast.z, xNow.z - xLaid.z, 1e-4f);
+    EXPECT_EQ(pxTruck->GetChargesCarried(), 2u);
+}
+
+TEST_F(VehicleSeatTest, AChargeStaysCarriedWhileStillAndIsLetGoOffTheVehicleOrByAWreck)
+{
+    SeatsCarryWorld xWorld;
+    SeatsTestTruck* pxTruck = TEVRA_NEW SeatsCarryingTruck(SEATS_TRUCK);
+    pxTruck->Update();
+    SeatsTestTruck* pxOther = TEVRA_NEW SeatsCarryingTruck(SEATS_OTHER_TRUCK);
+    pxOther->SetPosition(Tevra_Vector_3(20.0f, 0.0f, 0.0f));
+    GLYNT_ServerEntity_Projectile* pxSatchel = LayOnRoof(GLYNTEntityClass_SatchelCharge);
+    ASSERT_NE(pxSatchel, nullptr);
+    GLYNT_ServerEntity_Vehicle::CarriedRecord axCarried[GLYNT_ServerEntity_Vehicle::MAX_CARRIED];
+
+    // Another live vehicle's charge is that vehicle's, though it lies on this one; one whose carrier is gone is not.
+    pxSatchel->SetHolderGuid(SEATS_OTHER_TRUCK);
+    EXPECT_EQ(pxTruck->CollectCarried(axCarried), 0u);
+    EXPECT_EQ(pxSatchel->GetHolderGuid(), SEATS_OTHER_TRUCK);
+    pxSatchel->SetHolderGuid(SEATS_OTHER_TRUCK + 1);
+    EXPECT_EQ(pxTruck->CollectCarried(axCarried), 1u);
+    EXPECT_EQ(pxSatchel->GetHolderGuid(), SEATS_TRUCK);
+
+    // Lying still (out of collision) it stays carried wherever it is; moving, only while it touches the truck.
+    Tevra_Dynamic_Object* pxBlock = pxSatchel->GetDynamicsBlock();
+    pxSatchel->SetPosition(pxSatchel->Tevra_ServerEntity_PhysicalObject::GetPosition() + Tevra_Vector_3(0.0f, -0.5f, 0.0f));
+    pxBlock->SetFlag(Tevra_Dynamic_Object::FLAG_EXCLUDED, true);
+    EXPECT_EQ(pxTruck->CollectCarried(axCarried), 1u);
+    pxBlock->SetFlag(Tevra_Dynamic_Object::FLAG_EXCLUDED, false);
+    EXPECT_EQ(pxTruck->CollectCarried(axCarried), 0u);
+    EXPECT_EQ(pxSatchel->GetHolderGuid(), TEVRA_GUID_UNREGISTERED);
+
+    // Back on the roof it is taken again; the truck blown up lets it go.
+    pxSatchel->SetPosition(pxSatchel->Tevra_ServerEntity_PhysicalObject::GetPosition() + Tevra_Vector_3(0.0f, 0.5f, 0.0f));
+    EXPECT_EQ(pxTruck->CollectCarried(axCarried), 1u);
+    pxTruck->SetHealth(0.0f);
+    pxTruck->Update();
+    EXPECT_EQ(pxSatchel->GetHolderGuid(), TEVRA_GUID_UNREGISTERED);
+}
+
+// Out of a seat of a vehicle that carries standing passengers a player gets up where he sat and stands aboard;
+// out of any other vehicle's he is put down at the seat's detach point, 2 m to its side.
+TEST_F(VehicleSeatTest, APlayerLeavingASeatOfACarryingVehicleStandsAboardWhereHeSat)
+{
+    SeatsCarryWorld xWorld;
+    GLYNT_PlayerStateInfo xJoin;
+    xJoin.Clear();
+    GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::CreateFromJoin(SEATS_REMOTE_PLAYER, xJoin);
+    ASSERT_NE(pxPlayer, nullptr);
+    pxPlayer->SetHealth(100.0f);
+    for (const bool bCarries : {true, false})
+    {
+        const Tevra_Vector_3 xAt(bCarries ? 0.0f : 20.0f, 0.0f, 0.0f);
+        SeatsTestTruck* pxTruck = bCarries ? TEVRA_NEW SeatsCarryingTruck(SEATS_TRUCK)
+                                           : TEVRA_NEW SeatsTestTruck(SEATS_TRUCK + 1);
+        pxTruck->SetPosition(xAt);
+        pxTruck->Update();
+        ASSERT_TRUE(pxTruck->AttachActor(SEATS_REMOTE_PLAYER, 0));
+        pxTruck->PlaceSeatedActors();
+        const Tevra_Vector_3 xSeat = pxPlayer->Tevra_ServerEntity_PhysicalObject::GetPosition();
+        ASSERT_NEAR(xSeat.y, -1.2f, 1e-4f);
+        ASSERT_TRUE(pxTruck->DetachActor(SEATS_REMOTE_PLAYER, TEVRA_GUID_UNREGISTERED));
+        const Tevra_Vector_3 xNow = pxPlayer->Tevra_ServerEntity_PhysicalObject::GetPosition();
+        const Tevra_Vector_3 xExpected = bCarries ? xSeat : xAt + Tevra_Vector_3(2.0f, 0.0f, 0.0f);
+        EXPECT_NEAR(xNow.x, xExpected.x, 1e-3f) << bCarries;
+        EXPECT_NEAR(xNow.y, xExpected.y, 1e-3f) << bCarries;
+        EXPECT_NEAR(xNow.z, xExpected.z, 1e-3f) << bCarries;
+        EXPECT_EQ(pxPlayer->GetSemiAttachedVehicle(), bCarries ? pxTruck->GetGuid() : TEVRA_GUID_UNREGISTERED)
+            << bCarries;
+        pxPlayer->SetSemiAttachedVehicle(TEVRA_GUID_UNREGISTERED);
+    }
 }

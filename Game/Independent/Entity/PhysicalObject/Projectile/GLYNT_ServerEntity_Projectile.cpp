@@ -360,6 +360,17 @@ void GLYNT_ServerEntity_Projectile::Update()
     m_xLastPosition = xPosition;
 }
 
+void GLYNT_ServerEntity_Projectile::MoveWithCarrier(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xTurn)
+{
+    const Tevra_Vector_3 xShift = xPosition - Tevra_ServerEntity_PhysicalObject::GetPosition();
+    PlaceAt(xPosition, 0.0f, false, true);
+    Tevra_Matrix xOrientation;
+    xTurn.Multiply(GetOrientation(), xOrientation);
+    SetOrientation(xOrientation);
+    InitialiseAngles(); // a spin it still has goes on from the turned orientation
+    m_xLastPosition += xShift;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // UpdateVehicleClearance
 //   While the projectile may still be inside the vehicle it was fired from, it blocks nothing; once its distance

@@ -103,8 +103,13 @@ public:
     const Tevra_Vector_3& GetMeasuredVelocity() const { return m_xVelocity; }
     f32 GetAge() const { return m_fAge; }
     Tevra_Guid GetVehicleGuid() const { return m_uVehicle; }
+    // The holder is the vehicle that carries a charge lying on it (999: none).
     Tevra_Guid GetHolderGuid() const { return m_uHolder; }
     void SetHolderGuid(Tevra_Guid uHolder) { m_uHolder = uHolder; }
+    // Moved by the vehicle that carries it: put at the position whatever lies there, turned by the vehicle's turn,
+    // and its last position shifted by the same movement, so that it neither sweeps through the world on its way
+    // nor measures the ride as a speed of its own.
+    void MoveWithCarrier(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xTurn);
     // The engine projectile object's owner.
     Tevra_Guid GetOwner() const { return GetFirerGuid(); }
 
