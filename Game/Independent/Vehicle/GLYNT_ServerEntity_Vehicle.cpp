@@ -317,12 +317,12 @@ void GLYNT_ServerEntity_Vehicle::ShareGunnerKnowledge(Tevra_Guid uGunner)
     pxSquad->PassKnowledge(uGunner, GetGuid());
 }
 
-void GLYNT_ServerEntity_Vehicle::ArmForAI()
+void GLYNT_ServerEntity_Vehicle::ArmForAI(GLYNT_Inventory_Owner* pxOwner)
 {
     // The actor frees both with delete.
     const auto pfnCreateAI = GLYNT_Actor_Hooks::Get().pfnCreateAIInventory;
     if (!GetAIInventory())
-        SetAIInventory(pfnCreateAI ? pfnCreateAI(GetGuid(), nullptr) : nullptr);
+        SetAIInventory(pfnCreateAI ? pfnCreateAI(GetGuid(), pxOwner) : nullptr);
     if (!GetControlRecord())
         SetControlRecord(new GLYNT_WeaponControlData());
     CopyServerInventoryToAI();

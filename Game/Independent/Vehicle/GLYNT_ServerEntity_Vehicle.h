@@ -22,6 +22,8 @@
 
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 
+class GLYNT_Inventory_Owner;
+
 class GLYNT_ServerEntity_Vehicle : public GLYNT_ServerEntity_Actor
 {
 public:
@@ -158,8 +160,9 @@ protected:
     // A wreck that another vehicle pushed keeps the place it was pushed to.
     virtual void KeepPushedPlace() {}
     // A vehicle with a gun of its own (a gun turret, the gun little bird) arms its AI: an AI inventory that is a
-    // copy of the server inventory, and the record the AI fills each frame for it to act on.
-    void ArmForAI();
+    // copy of the server inventory, held by the given holder (none: the neutral one), and the record the AI fills
+    // each frame for it to act on.
+    void ArmForAI(GLYNT_Inventory_Owner* pxOwner = nullptr);
 
 private:
     void UpdateCollisionShape();

@@ -3,7 +3,7 @@
 // The speedboat lies against the pond's west bank until a player stands on its deck; the player walks south from
 // the start and then east onto its deck, and it carries him 12 m north up the bank to its node.
 // The gun post in the south-west corner is made when a player steps into the clearing north-east of it: its
-// militiaman mans the gun a second later and the gun, turned towards the player, fires at him.
+// militiaman mans the gun a second later and the gun, turned towards the player, fires at him and hits him.
 
 #include "Support/ScriptRun.h"
 
@@ -89,7 +89,7 @@ TEST(BoatRun, ASatchelChargeLaidOnTheSpeedboatsDeckRidesNorthWithIt)
     EXPECT_LT(afNow[1], 0.0f) << xOutput;
 }
 
-TEST(BoatRun, AMilitiamanMansTheGunPostAndFiresAtThePlayer)
+TEST(BoatRun, AMilitiamanMansTheGunPostAndItsRoundsHitThePlayer)
 {
     ScriptRun xRun("Motorpool",
                    "5 key s down\n110 key s up\n115 key a down\n370 key a up\n372 report\n720 report\n721 quit\n",
@@ -107,4 +107,8 @@ TEST(BoatRun, AMilitiamanMansTheGunPostAndFiresAtThePlayer)
     EXPECT_NEAR(ReportLineValue(xOutput, 720, "turret 100801:", " heading "), 0.42f, 0.1f) << xOutput;
     EXPECT_GE(ReportLineValue(xOutput, 720, "shots:", " tracers "), 10.0f) << xOutput;
     EXPECT_EQ(ReportLineValue(xOutput, 720, "player:", " loaded "), 30.0f) << xOutput;
+    // Its rounds go at him and hit: he has lost health (how much varies with the draws).
+    const float fBefore = ReportLineValue(xOutput, 372, "player:", " health ");
+    EXPECT_GT(fBefore, 0.0f) << xOutput;
+    EXPECT_LT(ReportLineValue(xOutput, 720, "player:", " health "), fBefore) << xOutput;
 }

@@ -235,14 +235,13 @@ private:
 };
 
 // The movement of a gun turret: it turns the turret's own yaw and pitch within their limits, and only while an AI
-// gunner that is alive and ready, or a player, sits in seat 0.
+// gunner that is alive and ready (not interrupted of late), or a player, sits in seat 0.
 class GLYNT_AI_Movement_Turret : public GLYNT_AI_Movement
 {
 public:
     static constexpr f32 TURN_RATE = 3.0f;     // radians a second
     static constexpr f32 PIVOT_HEIGHT = 1.0f;  // aimed from this far above the turret's position
     static constexpr f32 CLAMP_TOLERANCE = 0.1f;
-    static constexpr f32 GUNNER_READY_TIME = 8.0f;
 
     using GLYNT_AI_Movement::GLYNT_AI_Movement;
 

@@ -34,7 +34,7 @@ bool TurretStep(f32& rfAngle, f32 fTarget, f32 fStep)
 
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_AI_Movement_Turret::GunnerMayTurn
-//   An AI gunner (an actor above the players' guids) that is alive, or a player, turns the gun.
+//   An AI gunner (an actor above the players' guids) that is alive and ready, or a player, turns the gun.
 // ---------------------------------------------------------------------------------------------------------------
 bool GLYNT_AI_Movement_Turret::GunnerMayTurn() const
 {
@@ -45,7 +45,7 @@ bool GLYNT_AI_Movement_Turret::GunnerMayTurn() const
         return false;
     if (pxGunner->IsPlayer())
         return true;
-    return pxGunner->GetGuid() > 99998 && pxGunner->GetHealth() > 0.0f;
+    return pxGunner->GetGuid() > 99998 && pxGunner->IsReadyGunner();
 }
 
 bool GLYNT_AI_Movement_Turret::CanUpdate() const

@@ -74,7 +74,7 @@ bool GLYNT_AI_StrategyWorld_Game::IsOnGunTurret(const GLYNT_AI_Strategy& xStrate
     return pxVehicle && pxVehicle->GetClassification() == GLYNTEntityClass_GunTurret;
 }
 
-// The gun's seat 0 holds a living AI actor (a player's gunnery is his own).
+// The gun's seat 0 holds a living AI actor that no blast has shaken of late (a player's gunnery is his own).
 bool GLYNT_AI_StrategyWorld_Game::HasCountingGunner(const GLYNT_AI_Strategy& xStrategy)
 {
     const GLYNT_ServerEntity_Actor* pxTurret = GetOwner(xStrategy);
@@ -82,7 +82,7 @@ bool GLYNT_AI_StrategyWorld_Game::HasCountingGunner(const GLYNT_AI_Strategy& xSt
     if (uGunner == TEVRA_GUID_UNREGISTERED || uGunner <= TEVRA_GUID_LAST_PLAYER)
         return false;
     const GLYNT_ServerEntity_Actor* pxGunner = GLYNT_ServerEntity_Actor::FindActor(uGunner);
-    return pxGunner && pxGunner->GetHealth() > 0.0f;
+    return pxGunner && pxGunner->IsReadyGunner();
 }
 
 s32 GLYNT_AI_StrategyWorld_Game::GetTeam(const GLYNT_AI_Strategy& xStrategy)

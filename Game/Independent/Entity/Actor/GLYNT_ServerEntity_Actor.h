@@ -167,6 +167,11 @@ public:
     // The skill the control record carries for the bullet guns' odds: subtracted from the chance that a round
     // aimed at a target hits it (0 the surest hand).
     virtual s32 GetNPCSkill() const { return 0; }
+    // Seconds since the actor was last interrupted (an NPC: since a blast last shook him; never, by default). An AI
+    // gunner serves his gun only while he lives and has not been interrupted for GUNNER_READY_TIME seconds.
+    static constexpr f32 GUNNER_READY_TIME = 8.0f;
+    virtual f32 GetTimeSinceInterrupted() const { return 1e30f; }
+    bool IsReadyGunner() const { return GetHealth() > 0.0f && GetTimeSinceInterrupted() >= GUNNER_READY_TIME; }
 
     // ---- What vehicles answer (an actor that is no vehicle: none) ------------------------------------------------
     // The vehicle's kind within its class (helicopters 0..2, gun turrets 0..2); -1 for anything else.

@@ -40,7 +40,8 @@ GLYNT_ServerEntity_GunTurret::GLYNT_ServerEntity_GunTurret(Tevra_Guid uGuid, Tev
                                                            Tevra_Guid uStartPoint)
     : Tevra_Entity_Server(uGuid, GLYNTEntityClass_GunTurret),
       GLYNT_ServerEntity_Vehicle(uGuid, GLYNTEntityClass_GunTurret, uSquadManager, uStartPoint),
-      m_afLimits{Tevra_Maths::PI, Tevra_Maths::PI, Tevra_Maths::PI * 0.5f, Tevra_Maths::PI * 0.5f}
+      m_afLimits{Tevra_Maths::PI, Tevra_Maths::PI, Tevra_Maths::PI * 0.5f, Tevra_Maths::PI * 0.5f},
+      m_xInventoryOwner(*this)
 {
     SetClassification(GLYNTEntityClass_GunTurret);
     if (!s_xServerTurrets.GetList().FindObject(GetGuid(), false))
@@ -56,6 +57,8 @@ GLYNT_ServerEntity_GunTurret::GLYNT_ServerEntity_GunTurret(Tevra_Guid uGuid, Tev
 
 GLYNT_ServerEntity_GunTurret::~GLYNT_ServerEntity_GunTurret()
 {
+    // The AI inventory asks its holder, a part of this turret, about the gun: it goes while the turret is whole.
+    SetAIInventory(nullptr);
     if (m_bListed)
         s_xServerTurrets.Remove(this);
     TEVRA_DELETE(m_pxAim);
@@ -85,7 +88,7 @@ Tevra_Entity_Server* GLYNT_ServerEntity_GunTurret::CreateFromChunk(Tevra_Guid uG
     if (!pxTurret->GetServerInventory())
         pxTurret->SetUpInventory();
     else
-        pxTurret->ArmForAI();
+        pxTurret->ArmForAI(&pxTurret->m_xInventoryOwner);
     return pxTurret;
 }
 
@@ -153,7 +156,7 @@ void GLYNT_ServerEntity_GunTurret::SetUpInventory()
         pxInventory->SetPrimaryWeapon(m_iMountedWeapon);
     }
     // An NPC gunner's AI fires the gun through the turret's own AI inventory, a copy of this one.
-    ArmForAI();
+    ArmForAI(&m_xInventoryOwner);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -166,6 +169,17 @@ void GLYNT_ServerEntity_GunTurret::LendGunnerAccuracy(const GLYNT_ServerEntity_N
     auto* pxInventory = dynamic_cast<GLYNT_ControlledInventory_System*>(GetAIInventory());
     if (pxInventory)
         pxInventory->MultiplySpread(rxGunner.GetTeam() == 1 ? TEAM_1_GUNNER_SPREAD : rxGunner.GetSpreadFactor());
+}
+
+bool GLYNT_ServerEntity_GunTurret::InventoryOwner::GetTargetInfo(Tevra_Guid uEntity, Tevra_Vector_3& rxPosition,
+                                                                 f32& rfDiagonal, f32& rfExtentX, f32& rfExtentZ,
+                                                                 f32& rfHeight) const
+{
+    const GLYNT_ServerEntity_NPC* pxGunner = GLYNT_ServerEntity_NPC::FindEntity(m_rxTurret.GetAttachedActorGuid(0));
+    if (!pxGunner || pxGunner->GetHealth() <= 0.0f || uEntity == pxGunner->GetGuid())
+        return false;
+    return GLYNT_ServerActor_InventoryOwner::GetTargetInfo(uEntity, rxPosition, rfDiagonal, rfExtentX, rfExtentZ,
+                                                           rfHeight);
 }
 
 void GLYNT_ServerEntity_GunTurret::OnPlayerSeated(GLYNT_ServerEntity_Actor& rxPlayer, bool bSeated)

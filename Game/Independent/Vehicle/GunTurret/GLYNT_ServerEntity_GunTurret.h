@@ -15,6 +15,7 @@
 // (GLYNT_VehicleCreatePart), the type and the four limits.
 
 #include "Game/Independent/AI/Movement/GLYNT_AI_TurretBody.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ServerActor_InventoryOwner.h"
 #include "Game/Independent/Vehicle/GLYNT_ServerEntity_Vehicle.h"
 
 class GLYNT_AI_Movement_Turret;
@@ -101,6 +102,22 @@ public:
     static GLYNT_ServerEntity_GunTurret* FindEntity(Tevra_Guid uGuid);
 
 private:
+    // What the turret's AI inventory asks of its holder. The gun's rounds go at a target only while a living NPC
+    // mans it: his hand aims them, within the spread he lends the gun.
+    class InventoryOwner : public GLYNT_ServerActor_InventoryOwner
+    {
+    public:
+        explicit InventoryOwner(const GLYNT_ServerEntity_GunTurret& rxTurret)
+            : GLYNT_ServerActor_InventoryOwner(rxTurret), m_rxTurret(rxTurret)
+        {
+        }
+        bool GetTargetInfo(Tevra_Guid uEntity, Tevra_Vector_3& rxPosition, f32& rfDiagonal, f32& rfExtentX,
+                           f32& rfExtentZ, f32& rfHeight) const override;
+
+    private:
+        const GLYNT_ServerEntity_GunTurret& m_rxTurret;
+    };
+
     void ApplyLoadedState();
     void AimForPlayer(Tevra_Guid uPlayer);
     void LendGunnerAccuracy(const GLYNT_ServerEntity_NPC& rxGunner);
@@ -112,4 +129,5 @@ private:
     s32 m_iMountedWeapon = -1;
     GLYNT_AI_Movement_Turret* m_pxAim = nullptr;
     bool m_bListed = false;
+    InventoryOwner m_xInventoryOwner;
 };

@@ -1,7 +1,8 @@
 // What the game's start-up installs for the people, seen through the running game: the host's inventory world and
 // the client humans read the level's sea, an armed NPC gets its server inventory, fights with its combat skill and
 // leaves its weapon, a player's placed devices go when he dies or leaves, a dead player drops his pickups, a network
-// client's humans play by multiplayer rules, and the HUD shows the spare rounds the host holds.
+// client's humans play by multiplayer rules, the HUD shows the spare rounds the host holds, and a manned gun's AI
+// inventory knows where its gunner's target stands.
 
 #include "GameCoreTestSupport.h"
 
@@ -18,6 +19,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD_Readouts.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Source.h"
 #include "Game/Independent/Inventory/GLYNT_Attack_Data.h"
+#include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
@@ -29,6 +31,7 @@
 #include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
+#include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
@@ -365,4 +368,47 @@ TEST_F(GameHooks, TheHUDShowsTheSpareRoundsTheHostHolds)
     Frames(2);
     pxController->GetHUD()->GetSource()->GetInventory(xInventory);
     EXPECT_EQ(xInventory.iSpare, static_cast<s32>(uBefore + 7));
+}
+
+// The holder of a gun's AI inventory tells its rounds where the gunner's target stands, and only while a living NPC
+// mans the gun: never at the gun itself or its own gunner.
+TEST_F(GameHooks, AMannedGunsAIInventoryKnowsWhereItsTargetStands)
+{
+    HostGame();
+    const Tevra_Vector_3 xGunAt(-5.0f, 0.0f, 5.0f);
+    GLYNT_ServerEntity_GunTurret* pxTurret = GLYNT_ServerEntity_GunTurret::CreateAtStartPoint(
+        TEVRA_GUID_UNREGISTERED, xGunAt, 0.0f, 0, TEVRA_GUID_UNREGISTERED, TEVRA_GUID_UNREGISTERED, 0x2D2DB4B4u);
+    ASSERT_NE(pxTurret, nullptr);
+    GLYNT_ServerEntity_NPC* pxGunner = MilitiaNPC(xGunAt - Tevra_Vector_3(0.0f, 0.0f, 1.0f), -1);
+    GLYNT_ServerEntity_NPC* pxTarget = MilitiaNPC(xGunAt + Tevra_Vector_3(0.0f, 0.0f, 10.0f), -1);
+    Frame();
+    const auto* pxInventory = dynamic_cast<const GLYNT_ControlledInventory_System*>(pxTurret->GetAIInventory());
+    ASSERT_NE(pxInventory, nullptr);
+    EXPECT_EQ(pxTurret->GetAIInventory()->GetHeldWeaponType(), GLYNT_ServerEntity_GunTurret::WEAPON_50CAL);
+    const GLYNT_Inventory_Owner& rxHolder = pxInventory->GetOwnerInterface();
+    const auto Knows = [&](Tevra_Guid uEntity, Tevra_Vector_3* pxAt = nullptr)
+    {
+        Tevra_Vector_3 xAt;
+        f32 fDiagonal = 0.0f, fX = 0.0f, fZ = 0.0f, fHeight = 0.0f;
+        const bool bKnown = rxHolder.GetTargetInfo(uEntity, xAt, fDiagonal, fX, fZ, fHeight);
+        if (bKnown && pxAt)
+            *pxAt = xAt;
+        return bKnown && fDiagonal > 0.0f && fHeight > 0.0f;
+    };
+    EXPECT_FALSE(Knows(pxTarget->GetGuid())) << "nobody mans the gun";
+
+    ASSERT_TRUE(pxTurret->AttachActor(pxGunner->GetGuid(), 0));
+    Frame();
+    Tevra_Vector_3 xAt;
+    EXPECT_TRUE(Knows(pxTarget->GetGuid(), &xAt));
+    const Tevra_Vector_3 xFeet = pxTarget->GetPosition();
+    EXPECT_NEAR(xAt.x, xFeet.x, 0.05f);
+    EXPECT_NEAR(xAt.z, xFeet.z, 0.05f);
+    EXPECT_LT(xAt.y, xFeet.y) << "the middle of his body, above his feet (y points down)";
+    EXPECT_EQ(rxHolder.GetTeam(), pxGunner->GetTeam());
+    for (const Tevra_Guid uNot : {pxGunner->GetGuid(), pxTurret->GetGuid(), TEVRA_GUID_UNREGISTERED})
+        EXPECT_FALSE(Knows(uNot)) << uNot;
+
+    Kill(*pxGunner, pxGunner->GetPosition());
+    EXPECT_FALSE(Knows(pxTarget->GetGuid())) << "a dead gunner aims nothing";
 }

@@ -243,7 +243,8 @@ TEST_F(AIMovementTest, ATurretStopsAtItsYawLimit)
     }
 }
 
-// The gun turns only while a living gunner sits in seat 0; a dead one stops the whole update.
+// The gun turns only while a living gunner sits in seat 0, and not for 8 s after a blast shook him; a dead one
+// stops the whole update.
 TEST_F(AIMovementTest, ATurretWithoutALivingGunnerDoesNotTurn)
 {
     TestTurret& rxTurret = Add<TestTurret>(100020u, Tevra_Vector_3(0, 0, 0));
@@ -260,6 +261,24 @@ TEST_F(AIMovementTest, ATurretWithoutALivingGunnerDoesNotTurn)
     Tick();
     rxMovement.Update();
     EXPECT_GT(rxTurret.m_fYaw, 0.0f);
+
+    // Shaken: the gun stays where it is until 8 s of his own frames have passed.
+    rxGunner.ApplyExplosionShock(1.0f);
+    const f32 fShaken = rxTurret.m_fYaw;
+    const auto Frames = [&](u32 uCount)
+    {
+        for (u32 u = 0; u < uCount; ++u)
+        {
+            Tick(200);
+            rxGunner.Update();
+            rxMovement.LookAt(Tevra_Vector_3(10, 0, 0));
+            rxMovement.Update();
+        }
+    };
+    Frames(39);
+    EXPECT_EQ(rxTurret.m_fYaw, fShaken) << "7.8 s after the blast";
+    Frames(2);
+    EXPECT_GT(rxTurret.m_fYaw, fShaken) << "8.2 s after the blast";
 
     const f32 fYaw = rxTurret.m_fYaw;
     rxGunner.SetHealth(0.0f);

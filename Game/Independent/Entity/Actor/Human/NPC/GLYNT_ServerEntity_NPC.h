@@ -21,7 +21,7 @@
 // f32 hold timer, s32 speed grade, s32 AI value A, s32 AI value B, u32 flag bits 1..6 shifted down by one.
 
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerEntity_Human.h"
-#include "Game/Independent/Entity/Actor/GLYNT_Inventory_Owner.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ServerActor_InventoryOwner.h"
 
 class GLYNT_NPCFreeAI;
 
@@ -182,6 +182,8 @@ public:
     // target): the levels are built for soldiers no more dangerous than that.
     static constexpr s32 DEFAULT_NPC_SKILL = 1;
     s32 GetNPCSkill() const override { return DEFAULT_NPC_SKILL; }
+    // A blast's shock interrupts him.
+    f32 GetTimeSinceInterrupted() const override { return m_fShockTime; }
     s32 GetSpeedGrade() const override { return m_iSpeedGrade; }
     // How the free AI fights when alerted (0..3: a row set of its choice table). Given at the NPC's creation (0
     // when not), changed by the same mission messages that set the speed grade. Not part of the saved state: a
@@ -211,20 +213,12 @@ public:
     static bool IsProtectedState(u32 uState);
 
 private:
-    // What the NPC's AI inventory asks of its holder.
-    class InventoryOwner : public GLYNT_Inventory_Owner
+    // What the NPC's AI inventory asks of its holder: a server NPC's spread and recoil follow the AI modifier.
+    class InventoryOwner : public GLYNT_ServerActor_InventoryOwner
     {
     public:
-        explicit InventoryOwner(const GLYNT_ServerEntity_NPC& rxNPC) : m_rxNPC(rxNPC) {}
+        using GLYNT_ServerActor_InventoryOwner::GLYNT_ServerActor_InventoryOwner;
         bool IsServerNPC() const override { return true; }
-        s32 GetTeam() const override { return m_rxNPC.GetTeam(); }
-        // The entity the NPC shoots at, by its server body's box: its middle, the box's diagonal, X and Z extents
-        // and height. The hit odds of a bullet gun are weighed on them.
-        bool GetTargetInfo(Tevra_Guid uEntity, Tevra_Vector_3& rxPosition, f32& rfDiagonal, f32& rfExtentX,
-                           f32& rfExtentZ, f32& rfHeight) const override;
-
-    private:
-        const GLYNT_ServerEntity_NPC& m_rxNPC;
     };
 
     void Construct();
