@@ -215,16 +215,17 @@ private:
     class InventoryOwner : public GLYNT_Inventory_Owner
     {
     public:
-        explicit InventoryOwner(const GLYNT_ServerEntity_NPC& rxNPC) : m_rxNPC(rxNPC) {}
+        explicit InventoryOwner(GLYNT_ServerEntity_NPC& rxNPC) : m_rxNPC(rxNPC) {}
         bool IsServerNPC() const override { return true; }
         s32 GetTeam() const override { return m_rxNPC.GetTeam(); }
+        bool StartWeaponJam() override { return m_rxNPC.StartWeaponJam(); }
         // The entity the NPC shoots at, by its server body's box: its middle, the box's diagonal, X and Z extents
         // and height. The hit odds of a bullet gun are weighed on them.
         bool GetTargetInfo(Tevra_Guid uEntity, Tevra_Vector_3& rxPosition, f32& rfDiagonal, f32& rfExtentX,
                            f32& rfExtentZ, f32& rfHeight) const override;
 
     private:
-        const GLYNT_ServerEntity_NPC& m_rxNPC;
+        GLYNT_ServerEntity_NPC& m_rxNPC;
     };
 
     void Construct();
