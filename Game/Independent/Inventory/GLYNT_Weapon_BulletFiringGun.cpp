@@ -217,9 +217,11 @@ u32 GLYNT_Weapon_BulletFiringGun::Attack(const GLYNT_WeaponControlData& xControl
             Launch(xControl, m_eType, false, 0.02f, 0.05f, 0.8f, 50.0f, GetProjectileTarget(xControl));
         return 0;
     }
+    // Now and then a soldier's AK47 jams: the shot is lost while he clears it.
     if (((Tevra_Random::Next() >> 1) % JAM_ODDS) == 0 && m_eType == GLYNT_WEAPON_AK47 && m_pxParentInventory &&
-        m_pxParentInventory->GetOwnerInterface().IsServerNPC())
-        return 0; // the NPC clears its jam (its AI's behaviour)
+        m_pxParentInventory->GetOwnerInterface().IsServerNPC() &&
+        m_pxParentInventory->GetOwnerInterface().StartWeaponJam())
+        return 0;
     const bool bFreshPress = (xControl.m_uFlags & 3) == GLYNT_WeaponControlData::PRIMARY_PRESSED ||
                              (xControl.m_uFlags & 3) == 3;
     switch (m_eCurrentFireMode)

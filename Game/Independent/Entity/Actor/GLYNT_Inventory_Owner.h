@@ -33,6 +33,9 @@ public:
     // A server NPC (its spread and recoil follow the AI modifier when it is on team 1); its team.
     virtual bool IsServerNPC() const { return false; }
     virtual s32 GetTeam() const { return 0; }
+    // A gun of the owner jammed: a server NPC holding the AK47 starts clearing it and answers true (the shot is
+    // lost); every other owner answers false and the gun fires.
+    virtual bool StartWeaponJam() { return false; }
     // Whether a satchel charge the owner placed still exists (the detonator's slot is usable only then).
     virtual bool HasPlacedSatchel() const { return false; }
 

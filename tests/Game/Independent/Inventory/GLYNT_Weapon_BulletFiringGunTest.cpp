@@ -7,6 +7,7 @@
 #include "Game/Independent/Inventory/GLYNT_Attack_Data.h"
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
+#include "Independent/Core/Tevra_Random.h"
 #include "Independent/Network/Tevra_Message.h"
 
 #include "InventoryTestSupport.h"
@@ -246,4 +247,62 @@ TEST_F(GunTest, ASoldiersRoundsAtATargetGoAtItWhereverItsAimPoints)
             ++uCentred;
     }
     EXPECT_GE(uCentred, ROUNDS * 8 / 10);
+}
+
+namespace
+{
+// A soldier whose gun may jam: he counts the jams his gun reported and answers as told.
+class JammingSoldier : public RecordingOwner
+{
+public:
+    bool IsServerNPC() const override { return m_bServerNPC; }
+    bool StartWeaponJam() override
+    {
+        ++m_uJams;
+        return m_bClears;
+    }
+    bool m_bServerNPC = true;
+    bool m_bClears = true;
+    u32 m_uJams = 0;
+};
+} // namespace
+
+// One roll in 1001 jams a soldier's AK47: the soldier is told and, when he takes it up, the shot is lost; a soldier
+// who cannot react fires on, other rolls, other guns and a player's AK47 never jam.
+TEST_F(GunTest, AJammedAK47TellsItsSoldierAndLosesTheShotOnlyWhenHeClearsIt)
+{
+    constexpr u32 JAMMING_VALUE = 2 * GLYNT_Weapon_BulletFiringGun::JAM_ODDS; // the next main value with x = 0
+    struct Case
+    {
+        const char* m_pName;
+        GLYNT_Weapon_Type m_eType;
+        bool m_bServerNPC;
+        bool m_bClears;
+        u32 m_uValue;
+        u32 m_uJams;
+        bool m_bFires;
+    };
+    const Case axCases[] = {
+        {"jam, soldier clears it", GLYNT_WEAPON_AK47, true, true, JAMMING_VALUE, 1, false},
+        {"jam, soldier cannot react", GLYNT_WEAPON_AK47, true, false, JAMMING_VALUE, 1, true},
+        {"no jam on another roll", GLYNT_WEAPON_AK47, true, true, JAMMING_VALUE + 2, 0, true},
+        {"no jam on an M16", GLYNT_WEAPON_M16, true, true, JAMMING_VALUE, 0, true},
+        {"no jam in a player's hands", GLYNT_WEAPON_AK47, false, true, JAMMING_VALUE, 0, true},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.m_pName);
+        JammingSoldier xSoldier;
+        xSoldier.m_bServerNPC = rxCase.m_bServerNPC;
+        xSoldier.m_bClears = rxCase.m_bClears;
+        GLYNT_ControlledInventory_System xInventory(100101, &xSoldier);
+        std::unique_ptr<GLYNT_Weapon> pxGun(GLYNT_Weapon::Create(rxCase.m_eType, &xInventory, -1));
+        GLYNT_Inventory_Messages::ClearBuffer();
+        GLYNT_Weapon_BulletFiringGun::ResetFrameRoundCount();
+        Tevra_Random::SetState(0, rxCase.m_uValue);
+        const u32 uRounds = pxGun->Attack(m_xControl, true);
+        EXPECT_EQ(xSoldier.m_uJams, rxCase.m_uJams);
+        EXPECT_EQ(uRounds > 0, rxCase.m_bFires) << uRounds;
+    }
+    Tevra_Random::Reset();
 }

@@ -218,6 +218,8 @@ protected:
 public:
     // The shots this machine has been told the human fired since it was made (what a run report counts).
     u32 GetShotsShown() const { return m_uShotsShown; }
+    // The dives (and rolls) this machine has started playing for the human since it was made.
+    u32 GetDivesShown() const { return m_uDivesShown; }
 
 protected:
     u32 m_uActionState = 0;
@@ -265,6 +267,7 @@ private:
     u32 m_uHandAction = 0;
     bool m_bFirstUpdate = true;
     u32 m_uShotsShown = 0;
+    u32 m_uDivesShown = 0;
     bool m_bRagdolled = false;
     bool m_bSkinSet = false;
     f32 m_fTimeSinceWeaponStateChange = 0.0f;

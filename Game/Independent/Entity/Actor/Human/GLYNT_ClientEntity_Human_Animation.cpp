@@ -857,7 +857,10 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
         UpdateAim(true, true, false, fFrameTime);
         const u32 uType = 125 + (uState - GLYNT_HUMAN_ACTION_ONE_SHOT_0);
         if (m_uPrimaryAnimType != uType)
-            PlayOneShot(uType);
+        {
+            if (SetPrimaryAnimation(uType, FLAGS_ONE_SHOT, TWEEN, 0.0f, false))
+                ++m_uDivesShown;
+        }
         else if (PrimaryFinished())
             m_uActionState = GLYNT_HUMAN_ACTION_ON_FOOT; // the client's own return to the standing state
         return;

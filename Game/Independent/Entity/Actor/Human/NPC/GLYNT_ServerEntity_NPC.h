@@ -217,8 +217,15 @@ private:
     class InventoryOwner : public GLYNT_ServerActor_InventoryOwner
     {
     public:
-        using GLYNT_ServerActor_InventoryOwner::GLYNT_ServerActor_InventoryOwner;
+        explicit InventoryOwner(GLYNT_ServerEntity_NPC& rxNPC)
+            : GLYNT_ServerActor_InventoryOwner(rxNPC), m_rxNPC(rxNPC)
+        {
+        }
         bool IsServerNPC() const override { return true; }
+        bool StartWeaponJam() override { return m_rxNPC.StartWeaponJam(); }
+
+    private:
+        GLYNT_ServerEntity_NPC& m_rxNPC;
     };
 
     void Construct();

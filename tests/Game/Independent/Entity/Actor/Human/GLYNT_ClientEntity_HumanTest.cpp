@@ -200,6 +200,26 @@ TEST_F(GLYNT_ClientEntity_HumanTest, MountingStatesReturnToStandingWhenTheirAnim
     EXPECT_EQ(pxHuman->GetActionState(), 0u);
 }
 
+// The run reports count the dives a client half plays: once each, however many frames it plays, and again for the
+// next one.
+TEST_F(GLYNT_ClientEntity_HumanTest, EachDiveIsCountedOnceAsItStarts)
+{
+    std::unique_ptr<TestHuman> pxHuman(MakeHuman(200000));
+    Animate(*pxHuman);
+    EXPECT_EQ(pxHuman->GetDivesShown(), 0u);
+    pxHuman->SetActionState(GLYNT_HUMAN_ACTION_ONE_SHOT_2);
+    Animate(*pxHuman, 5);
+    EXPECT_EQ(pxHuman->GetPrimaryAnimType(), 127u);
+    EXPECT_EQ(pxHuman->GetDivesShown(), 1u);
+    Animate(*pxHuman, 45);
+    ASSERT_EQ(pxHuman->GetActionState(), 0u);
+    EXPECT_EQ(pxHuman->GetDivesShown(), 1u);
+    pxHuman->SetActionState(GLYNT_HUMAN_ACTION_ONE_SHOT_1);
+    Animate(*pxHuman);
+    EXPECT_EQ(pxHuman->GetPrimaryAnimType(), 126u);
+    EXPECT_EQ(pxHuman->GetDivesShown(), 2u);
+}
+
 // Walking speeds up through the jog into the run and slows back with the hysteresis of the gaits.
 TEST_F(GLYNT_ClientEntity_HumanTest, LocomotionFollowsTheSmoothedSpeed)
 {
