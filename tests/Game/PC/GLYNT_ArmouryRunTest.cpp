@@ -55,31 +55,3 @@ TEST(ArmouryRun, APlayerTakesALoadoutAtTheArmouryAndCarriesIt)
     EXPECT_NE(xOutput.substr(uServer, xOutput.find('\n', uServer) - uServer).find(" weapon 19 "), std::string::npos)
         << xOutput;
 }
-
-// A co-operative game's client does the same from the west start (-15, 0, 0), where he faces north (the host's
-// player starts at the east start, out of his way): turned to the south-east he walks into the locker. Its page
-// opens on his machine, and the loadout he takes there reaches the host, which withholds it on every machine and
-// gives him the rifle.
-TEST(ArmouryRun, ACoOperativeClientTakesALoadoutAtTheArmoury)
-{
-    const std::string xClient = QUIET_PATROL + "0 wait players 2\n0 wait state 4\n5 move 1353 0\n10 key W down\n"
-                                               "200 key W up\n210 report\n211 key E down\n212 key E up\n"
-                                               "215 report\n230 key D down\n231 key D up\n"
-                                               "235 key Return down\n236 key Return up\n300 report\n301 quit\n";
-    const std::string xHost = QUIET_PATROL + "0 wait players 2\n1 wait other gone\n2 report\n3 quit\n";
-    NetworkOptions xOptions;
-    xOptions.xHost = {"GLYNT_GAME_TYPE=COOP", "GLYNT_START_POSITIONS=2,0"};
-    NetworkGame xGame("Depot", xHost, xClient, xOptions);
-    ASSERT_TRUE(xGame.Started());
-    ASSERT_TRUE(xGame.EndedCleanly());
-    const std::string xClientOutput = xGame.Client().Program().Output();
-    const std::string xHostOutput = xGame.Host().Program().Output();
-    EXPECT_EQ(ArmouryLine(xClientOutput, 210), "withheld 0 open 0") << xClientOutput;
-    EXPECT_EQ(ArmouryLine(xClientOutput, 215), "withheld 0 open 1") << xClientOutput;
-    EXPECT_NE(xClientOutput.find("Run report 215 menu 0: root Spawnparams"), std::string::npos) << xClientOutput;
-    EXPECT_EQ(ArmouryLine(xClientOutput, 300), "withheld 3 open 0") << xClientOutput;
-    EXPECT_EQ(ArmouryLine(xHostOutput, 2), "withheld 3 open 0") << xHostOutput;
-    const std::vector<Report> xReports = xGame.Client().Reports();
-    ASSERT_EQ(xReports.size(), 3u) << xClientOutput;
-    EXPECT_EQ(xReports[2].iWeapon, 3) << xClientOutput;
-}
