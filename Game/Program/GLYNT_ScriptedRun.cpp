@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
@@ -689,6 +690,13 @@ void PrintBoxLine(s32 iKind, s32 iPlayer, const char16_t* pwcText)
     Tevra_PlatformLogfile::DebugPrintf("Run box line %d %d: %s\n", static_cast<int>(iKind), static_cast<int>(iPlayer),
                                        xText.c_str());
 }
+
+// An announcement posted on the game desktop: "Run announcement <text ID> <argument> <player>" (-1: every player).
+void PrintAnnouncement(s32 iText, s32 iArgument, s32 iPlayer)
+{
+    Tevra_PlatformLogfile::DebugPrintf("Run announcement %d %d %d\n", static_cast<int>(iText),
+                                       static_cast<int>(iArgument), static_cast<int>(iPlayer));
+}
 } // namespace
 
 bool GLYNT_ScriptedRun::Load(const char* pcScriptPath, const char* pcShotFolder)
@@ -751,6 +759,7 @@ void GLYNT_ScriptedRun::Feed()
         return;
     // The lines the message boxes take, from the first frame on (a join line comes before the script starts).
     GLYNT_MessageBox_System::SetLineHook(&PrintBoxLine);
+    GLYNT_HUDItem_GameDesktop::SetAnnouncementHook(&PrintAnnouncement);
     if (!s_bStarted)
     {
         if (GLYNT_Game_State::GetState() != GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING)

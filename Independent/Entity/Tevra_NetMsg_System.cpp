@@ -516,6 +516,11 @@ void Tevra_NetMsg_System::SetLODUpdatesAllowed(bool bAllowed)
     xState.m_bLODInUse = bAllowed;
 }
 
+bool Tevra_NetMsg_System::GetLODUpdatesAllowed()
+{
+    return NetMsgState().m_bLODAllowed;
+}
+
 void Tevra_NetMsg_System::SetUseLOD(bool bUse)
 {
     Tevra_NetMsg_System_State& xState = NetMsgState();

@@ -73,6 +73,7 @@ public:
     // ---- Settings -----------------------------------------------------------------------------------------
     // Only before Initialise.
     static void SetLODUpdatesAllowed(bool bAllowed);
+    static bool GetLODUpdatesAllowed();
     // Switches distance-based updates at run time (they must be allowed); what the packages hold goes first.
     static void SetUseLOD(bool bUse);
     static bool GetUseLOD();

@@ -198,9 +198,15 @@ bool PictureCompare::ReadPNG(const std::string& xPath, Picture& rxPicture, std::
     return true;
 }
 
-::testing::AssertionResult PictureCompare::MatchesReference(const Picture& rxPicture, const std::string& xReference,
-                                                            const PictureTolerance& rxTolerance)
+namespace
 {
+// The comparison of both checks; bWrite: a mismatch writes the new picture and the differences.
+::testing::AssertionResult CompareWithReference(const Picture& rxPicture, const std::string& xReference,
+                                                const PictureTolerance& rxTolerance, bool bWrite)
+{
+    const auto WritePNG = [bWrite](const std::string& xPath, const Picture& rxWritten) {
+        return bWrite && PictureCompare::WritePNG(xPath, rxWritten);
+    };
     if (rxPicture.uWidth == 0 || rxPicture.xRGBA.empty())
         return ::testing::AssertionFailure() << "there is no picture to compare";
     const std::string xReferencePath = std::string(GLYNT_TEST_SOURCE_DIR) + "/tests/" + xReference;
@@ -210,7 +216,7 @@ bool PictureCompare::ReadPNG(const std::string& xPath, Picture& rxPicture, std::
 
     Picture xExpected;
     std::string xError;
-    if (!ReadPNG(xReferencePath, xExpected, &xError))
+    if (!PictureCompare::ReadPNG(xReferencePath, xExpected, &xError))
     {
         WritePNG(xNewPath, rxPicture);
         return ::testing::AssertionFailure() << "no usable reference " << xReferencePath << " (" << xError
@@ -271,4 +277,17 @@ bool PictureCompare::ReadPNG(const std::string& xPath, Picture& rxPicture, std::
                                          << " by more than " << rxTolerance.uChannelLevels << " levels (at most "
                                          << uWorst << "); the new picture is " << xNewPath << ", the differences "
                                          << xDifferencePath;
+}
+} // namespace
+
+::testing::AssertionResult PictureCompare::MatchesReference(const Picture& rxPicture, const std::string& xReference,
+                                                            const PictureTolerance& rxTolerance)
+{
+    return CompareWithReference(rxPicture, xReference, rxTolerance, true);
+}
+
+bool PictureCompare::DiffersFromReference(const Picture& rxPicture, const std::string& xReference,
+                                          const PictureTolerance& rxTolerance)
+{
+    return !CompareWithReference(rxPicture, xReference, rxTolerance, false);
 }

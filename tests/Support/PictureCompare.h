@@ -44,4 +44,8 @@ bool ReadPNG(const std::string& xPath, Picture& rxPicture, std::string* pxError)
 // xReference: a path under tests/ ("PC/Rendering/Pictures/quads.png").
 ::testing::AssertionResult MatchesReference(const Picture& rxPicture, const std::string& xReference,
                                             const PictureTolerance& rxTolerance = PictureTolerance());
+// For a check that a picture missing a feature no longer matches: compares alike but writes nothing, so that the
+// pictures of a real mismatch found before are kept.
+bool DiffersFromReference(const Picture& rxPicture, const std::string& xReference,
+                          const PictureTolerance& rxTolerance = PictureTolerance());
 } // namespace PictureCompare

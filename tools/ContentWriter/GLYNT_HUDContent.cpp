@@ -692,6 +692,8 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeTextFiles()
         {1211, u"A draw"},
         {1215, u"Objective complete"},
         {1417, u"Either side"},
+        {1419, u"%lc Back"},
+        {1423, u"%lc Accept"},
         {1436, u"Score limit"},
         {1437, u"Time limit"},
         {1443, u"Players"},

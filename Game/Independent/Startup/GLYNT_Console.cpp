@@ -6,6 +6,7 @@
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE.h"
 #include "Game/Independent/Interface/Tevra_Project_CommandConsole.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
@@ -16,6 +17,7 @@
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/SpecialFX/Tevra_DepthOfField_System.h"
 
@@ -344,6 +346,126 @@ bool HideHUD(bool bHide, bool bNoParam, bool bHelp)
     return RunSetting(HIDE_HUD, bHide, bNoParam, bHelp);
 }
 
+// ---- Network, bots and cameras ----
+const Setting<bool> NET_MSG_USE_LOD = {
+    u"allows enabling / disabling of network bandwidth optimisation based on each player's position",
+    [] { Console::Printf(u"NetMsgUseLOD is %s", OnOff(Tevra_NetMsg_System::GetUseLOD())); },
+    [](bool bOn) {
+        // A line from a remote console must not trip the update system's own check.
+        if (bOn && !Tevra_NetMsg_System::GetLODUpdatesAllowed())
+            Console::Printf(u"Network bandwidth optimisation is not available.");
+        else
+            Tevra_NetMsg_System::SetUseLOD(bOn);
+    },
+    Project::FLAGS_FRONTEND_OR_SERVER, false};
+
+bool SetNetMsgUseLOD(bool bOn, bool bNoParam, bool bHelp)
+{
+    return RunSetting(NET_MSG_USE_LOD, bOn, bNoParam, bHelp);
+}
+
+const Setting<bool> USE_BOT_CONTROLS = {
+    u"Debugging - Uses random inputs for player controls.",
+    [] { Console::Printf(u"Bot input override : '%s'", OnOff(*GLYNT_ControllerEntity::GetUseBotControlsVariable())); },
+    [](bool bOn) { GLYNT_ControllerEntity::SetUseBotControls(bOn); }, Project::FLAGS_FRONTEND_OR_CLIENT, false};
+
+bool UseBotControls(bool bOn, bool bNoParam, bool bHelp)
+{
+    return RunSetting(USE_BOT_CONTROLS, bOn, bNoParam, bHelp);
+}
+
+const Setting<bool> BOT_HUNT_PLAYERS = {
+    u"Debugging - bot hunts players as well as bots",
+    [] { Console::Printf(u"Bot Hunts Players : '%s'", OnOff(GLYNT_ControllerEntity::GetBotHuntPlayers())); },
+    [](bool bOn) { GLYNT_ControllerEntity::SetBotHuntPlayers(bOn); }, Project::FLAGS_FRONTEND_OR_SERVER, false};
+
+bool BotHuntPlayers(bool bOn, bool bNoParam, bool bHelp)
+{
+    return RunSetting(BOT_HUNT_PLAYERS, bOn, bNoParam, bHelp);
+}
+
+const Setting<bool> BOT_TELEPORT = {
+    u"Debugging - bot teleports occasionally",
+    [] { Console::Printf(u"Bot Teleports : '%s'", OnOff(GLYNT_ControllerEntity::GetBotTeleport())); },
+    [](bool bOn) { GLYNT_ControllerEntity::SetBotTeleport(bOn); }, Project::FLAGS_FRONTEND_OR_SERVER, false};
+
+bool BotTeleport(bool bOn, bool bNoParam, bool bHelp)
+{
+    return RunSetting(BOT_TELEPORT, bOn, bNoParam, bHelp);
+}
+
+const Setting<u32> BOT_SKILL = {
+    u"Debugging - bot ability 0-10",
+    [] { Console::Printf(u"Bot Skill : '%d'", *GLYNT_ControllerEntity::GetBotSkillVariable()); },
+    [](u32 uSkill) { GLYNT_ControllerEntity::SetBotSkill(uSkill > 10u ? 10 : static_cast<s32>(uSkill)); },
+    Project::FLAGS_FRONTEND_OR_SERVER, false};
+
+bool BotSkill(u32 uSkill, bool bNoParam, bool bHelp)
+{
+    return RunSetting(BOT_SKILL, uSkill, bNoParam, bHelp);
+}
+
+const Setting<bool> FLY_CAM = {
+    u"Enable flycam", [] { Console::Printf(u"Flycam : '%s'", OnOff(GLYNT_GameCamera::IsFlyCamOn())); },
+    [](bool bOn) { GLYNT_GameCamera::SetFlyCam(bOn, false); }, Project::FLAGS_CLIENT, false};
+
+bool FlyCam(bool bOn, bool bNoParam, bool bHelp)
+{
+    return RunSetting(FLY_CAM, bOn, bNoParam, bHelp);
+}
+
+const Setting<bool> MARKETING_CAM = {
+    u"Enable Marketing Cam",
+    [] { Console::Printf(u"Marketing Cam : '%s'", OnOff(GLYNT_GameCamera::IsMarketingCamOn())); },
+    [](bool bOn) { GLYNT_GameCamera::SetFlyCam(bOn, bOn); }, Project::FLAGS_CLIENT, false};
+
+bool MarketingCam(bool bOn, bool bNoParam, bool bHelp)
+{
+    return RunSetting(MARKETING_CAM, bOn, bNoParam, bHelp);
+}
+
+// The followed entity's GUID and, for a player, his name.
+void PrintFollowState(const char16_t* pwcFormat, bool bBehind)
+{
+    const Tevra_Guid uGuid = GLYNT_GameCamera::IsDebugFollowBehind() == bBehind
+                                 ? GLYNT_GameCamera::GetDebugFollowGuid()
+                                 : TEVRA_GUID_UNREGISTERED;
+    const bool bFollowing = uGuid != TEVRA_GUID_UNREGISTERED;
+    const char16_t* pwcName =
+        bFollowing && Tevra_Network::IsNetworkInitialised() ? Tevra_Network::GetPlayerName(uGuid) : nullptr;
+    Console::Printf(pwcFormat, bFollowing ? static_cast<s32>(uGuid) : 0, pwcName ? pwcName : u"");
+}
+
+bool RunFollowCam(s32 iGuid, bool bNoParam, bool bHelp, bool bBehind)
+{
+    const char16_t* pwcFormat = bBehind ? u"BehindCam : [%d - %s]" : u"FollowCam : [%d - %s]";
+    if (bHelp)
+    {
+        Console::Printf(bBehind ? u"Follow an entity around from behind. parameter : entity GUID. 0 disable the "
+                                  u"follow cam"
+                                : u"Follow an entity around. parameter : entity GUID. 0 disable the follow cam");
+        return true;
+    }
+    if (!bNoParam)
+    {
+        if (!GLYNT_Console::CheckContext(Project::FLAGS_CLIENT, true))
+            return false;
+        GLYNT_GameCamera::SetDebugFollow(iGuid <= 0 ? 0 : static_cast<Tevra_Guid>(iGuid), bBehind);
+    }
+    PrintFollowState(pwcFormat, bBehind);
+    return true;
+}
+
+bool FollowCam(s32 iGuid, bool bNoParam, bool bHelp)
+{
+    return RunFollowCam(iGuid, bNoParam, bHelp, false);
+}
+
+bool BehindCam(s32 iGuid, bool bNoParam, bool bHelp)
+{
+    return RunFollowCam(iGuid, bNoParam, bHelp, true);
+}
+
 // ---- Maps and limits, through the game core ----
 using WideString = Console::CmdFunctionWideString;
 
@@ -639,6 +761,21 @@ void GLYNT_Console::RegisterCommands()
     AddOnce<Console::CmdFunctionNone>(u"Restart", &Console::AddCmdNone, &Restart, Project::FLAGS_SERVER);
     AddOnce<Int>(u"Slay", &Console::AddCmdInt, &Slay, Project::FLAGS_SERVER);
     AddOnce<Bool>(u"HideHUD", &Console::AddCmdBool, &HideHUD, Project::FLAGS_CLIENT);
+    AddOnce<Bool>(u"SetNetMsgUseLOD", &Console::AddCmdBool, &SetNetMsgUseLOD, uGeneral);
+    AddOnce<Bool>(u"UseBotControls", &Console::AddCmdBool, &UseBotControls, Project::FLAGS_FRONTEND_OR_CLIENT);
+    AddOnce<Bool>(u"BotHuntPlayers", &Console::AddCmdBool, &BotHuntPlayers, uGeneral);
+    AddOnce<Bool>(u"BotTeleport", &Console::AddCmdBool, &BotTeleport, uGeneral);
+    AddOnce<Console::CmdFunctionUnsigned>(u"BotSkill", &Console::AddCmdUnsigned, &BotSkill, uGeneral);
+    AddOnce<Bool>(u"FlyCam", &Console::AddCmdBool, &FlyCam, Project::FLAGS_CLIENT);
+    AddOnce<Bool>(u"MarketingCam", &Console::AddCmdBool, &MarketingCam, Project::FLAGS_CLIENT);
+    AddOnce<Int>(u"FollowCam", &Console::AddCmdInt, &FollowCam, Project::FLAGS_CLIENT);
+    AddOnce<Int>(u"BehindCam", &Console::AddCmdInt, &BehindCam, Project::FLAGS_CLIENT);
+    if (!Console::CmdExists(u"3rdPersonCam"))
+        Console::AddVarBool(u"3rdPersonCam", GLYNT_GameCamera::GetThirdPersonCameraVariable(), 0,
+                            Project::FLAGS_CLIENT);
+    if (!Console::CmdExists(u"3rdPersonCamRotates"))
+        Console::AddVarBool(u"3rdPersonCamRotates", GLYNT_GameCamera::GetThirdPersonCameraRotatesVariable(), 0,
+                            Project::FLAGS_CLIENT);
     AddOnce<Console::CmdFunctionUnsigned>(u"DoFEntity", &Console::AddCmdUnsigned, &DoFEntity, uGeneral);
     AddOnce<Console::CmdFunctionFloat>(u"DoFNearZ", &Console::AddCmdFloat, &DoFNearZ, Project::FLAGS_ANYWHERE);
     AddOnce<Console::CmdFunctionFloat>(u"DoFFarZ", &Console::AddCmdFloat, &DoFFarZ, Project::FLAGS_ANYWHERE);

@@ -6,6 +6,7 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPBombSite.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_AwardPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
@@ -16,6 +17,7 @@
 #include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Player/Control/GLYNT_Pause_PlayerStates.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerPlayer_Hooks.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -190,8 +192,20 @@ bool ScoreLimitCommand(s32 iValue, bool bNoParam, bool bHelp)
     return true;
 }
 
+// The player state's in-play update asks whether the scores it shows exist yet.
+bool HasTeamScores(s32 iTeam, s32 iOtherTeam)
+{
+    return GLYNT_Score_System::GetTeamScore(iTeam) && GLYNT_Score_System::GetTeamScore(iOtherTeam);
+}
+
+bool HasPlayerScore(Tevra_Guid uPlayer)
+{
+    return GLYNT_Score_System::FindPlayerScore(uPlayer) != nullptr;
+}
+
 void InstallScoringHooks(bool bInstall)
 {
+    GLYNT_Pause_PlayerStates::ScoreHooks xPlayerStates;
     GLYNT_ScoreHooks xScore;
     GLYNT_AwardHooks xAward;
     GLYNT_AwardsHooks xAwards;
@@ -207,7 +221,11 @@ void InstallScoringHooks(bool bInstall)
         xScore.pfnGetClientPlayerState = &GetClientPlayerState;
         xScore.pfnCheckMessageTimeStamp = &GLYNT_Entity_System::CheckMessageTimeStamp;
         xAward.pfnGetPlayerTeam = &GetScoringPlayerTeam;
+        xAward.pfnIsPlayerInHillZone = &GLYNT_ServerEntity_MPHillZone::IsPlayerInHillZone;
         xAward.pfnIsPlayerInSpawnZone = &GLYNT_ServerEntity_MPSpawnZone::IsPlayerInSpawnZone;
+        xPlayerStates.pfnHasTeamScores = &HasTeamScores;
+        xPlayerStates.pfnHasPlayerScore = &HasPlayerScore;
+        xPlayerStates.pfnIsPlayerInHillZone = &GLYNT_ClientEntity_MPHillZone::IsPlayerInHillZone;
         xAwards.pfnGetServerPlayerTeam = &GLYNT_ServerEntity_Player::GetLivePlayerTeam;
         xAwards.pfnGetPlayerName = &GetScoringPlayerName;
         xAwards.pfnHasClientPlayer = &HasClientPlayer;
@@ -225,6 +243,7 @@ void InstallScoringHooks(bool bInstall)
     }
     GLYNT_Score_System::SetHooks(xScore);
     GLYNT_Award::SetHooks(xAward);
+    GLYNT_Pause_PlayerStates::SetScoreHooks(xPlayerStates);
     GLYNT_Awards_System::SetHooks(xAwards);
     GLYNT_Multiplayer_EventSystem::SetHooks(xEvents);
     GLYNT_HUDItem_AwardPage::SetHooks(xAwardPage);

@@ -80,3 +80,27 @@ TEST(MessageBoxRun, AChatLineLeftAloneForTenSecondsIsSent)
     EXPECT_EQ(CountEnding(FeedLines(xGame.Host().Program().Output()), "Player: on my way"), 1u) << xOutputs;
     EXPECT_EQ(CountEnding(FeedLines(xGame.Client().Program().Output()), "Player: on my way"), 1u) << xOutputs;
 }
+
+// The client's player chats too: his machine learns the game is a multiplayer one from the host, and its desktop
+// has the chat page that sends his line.
+TEST(MessageBoxRun, AClientsChatLineReachesTheHost)
+{
+    const std::string xHost = QUIET_PATROL + "0 wait players 2\n"
+                                             "1 wait other gone\n"
+                                             "2 quit\n";
+    const std::string xClient = QUIET_PATROL + "0 wait players 2\n"
+                                               "0 wait state 4\n"
+                                               "10 key Y down\n"
+                                               "11 key Y up\n"
+                                               "20 type on my way\n"
+                                               "21 key Return down\n"
+                                               "22 key Return up\n"
+                                               "23 wait file seen\n"
+                                               "24 quit\n";
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=FFA"};
+    NetworkGame xGame("Depot", xHost, xClient, xOptions);
+    ASSERT_TRUE(xGame.Started());
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run box line 5 1: Player(1): on my way", xGame.Client(), "seen"));
+    ASSERT_TRUE(xGame.EndedCleanly());
+}

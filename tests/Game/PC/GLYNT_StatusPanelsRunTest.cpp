@@ -29,9 +29,12 @@ const PictureTolerance PANELS_TOLERANCE = {8, 150.0 / (240.0 * 160.0)};
 
 TEST(StatusPanelsRun, TheHillPanelsAndTheBombSiteCountersShowInTheirModes)
 {
-    // Turned a little right of east and run for 5 s, he stops on the hill (14, -0.9, -4.5).
+    // Turned a little right of east and run for 5 s, he stops on the hill (14, -0.9, -4.5); after the picture he
+    // backs off it for 3 s.
     ScriptRun xHill("Depot",
-                    QUIET_PATROL + JOIN_BY_PAGE + "1 move 51 0\n2 key w down\n152 key w up\n400 shot panels\n401 quit\n",
+                    QUIET_PATROL + JOIN_BY_PAGE +
+                        "1 move 51 0\n2 key w down\n152 key w up\n400 shot panels\n401 key s down\n491 key s up\n"
+                        "500 quit\n",
                     LoneHostSettings("TKOTH"));
     ScriptRun xBomb("Depot", QUIET_PATROL + JOIN_BY_PAGE + "70 shot panels\n71 quit\n", LoneHostSettings("SAD"));
     ASSERT_TRUE(xHill.EndedCleanly());
@@ -40,4 +43,12 @@ TEST(StatusPanelsRun, TheHillPanelsAndTheBombSiteCountersShowInTheirModes)
                                                  PANELS_TOLERANCE));
     EXPECT_TRUE(PictureCompare::MatchesReference(PanelsCorner(xBomb.Shot("panels")), "Game/PC/Pictures/panels_bomb.png",
                                                  PANELS_TOLERANCE));
+    // Stepping onto the hill and off it is announced to the player, once each.
+    const std::string xOutput = xHill.Program().Output();
+    const std::size_t uOn = xOutput.find("Run announcement 1316 0 0\n");
+    const std::size_t uOff = xOutput.find("Run announcement 1317 0 0\n");
+    ASSERT_NE(uOn, std::string::npos) << xOutput;
+    ASSERT_NE(uOff, std::string::npos) << xOutput;
+    EXPECT_LT(uOn, uOff) << xOutput;
+    EXPECT_EQ(xOutput.find("Run announcement 1316", uOn + 1), std::string::npos) << xOutput;
 }

@@ -20,6 +20,7 @@
 namespace
 {
 GLYNT_HUDItem_GameDesktop* s_pxDesktop = nullptr;
+GLYNT_HUDItem_GameDesktop::AnnouncementHook s_pfnAnnouncementHook = nullptr;
 
 constexpr s32 MENU_FONT = 2;
 constexpr f32 SCOREBOARD_VOLUME = 1.0f;
@@ -388,10 +389,17 @@ GLYNT_HUDItem_PlayerPauseDesktop* GLYNT_HUDItem_GameDesktop::GetPlayerDesktop(s3
 // The announcement ticker and the score item belong to the Playing page; the stand-in page has neither, so these
 // only check the player.
 
-void GLYNT_HUDItem_GameDesktop::PostAnnouncement(s32 /*iText*/, s32 /*iArgument*/, s32 iPlayer)
+void GLYNT_HUDItem_GameDesktop::PostAnnouncement(s32 iText, s32 iArgument, s32 iPlayer)
 {
-    if (iPlayer != -1)
-        CheckPlayer(iPlayer);
+    if (iPlayer != -1 && !CheckPlayer(iPlayer))
+        return;
+    if (s_pfnAnnouncementHook)
+        s_pfnAnnouncementHook(iText, iArgument, iPlayer);
+}
+
+void GLYNT_HUDItem_GameDesktop::SetAnnouncementHook(AnnouncementHook pfnHook)
+{
+    s_pfnAnnouncementHook = pfnHook;
 }
 
 void GLYNT_HUDItem_GameDesktop::RefreshPlayingPage(s32 iPlayer)

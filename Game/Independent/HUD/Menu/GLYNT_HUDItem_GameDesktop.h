@@ -31,6 +31,9 @@ public:
     // The menu key code of an action for the attached controls (a joystick when one is attached).
     static s32 GetMenuKey(s32 iAction);
     static bool IsJoystickAttached();
+    // Told of each announcement posted for a player (-1: every player) (a scripted run prints them).
+    using AnnouncementHook = void (*)(s32 iText, s32 iArgument, s32 iPlayer);
+    static void SetAnnouncementHook(AnnouncementHook pfnHook);
 
     explicit GLYNT_HUDItem_GameDesktop(s32 iPlayerCount);
     ~GLYNT_HUDItem_GameDesktop() override;

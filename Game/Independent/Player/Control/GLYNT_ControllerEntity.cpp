@@ -11,6 +11,7 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Status.h"
+#include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity_Parts.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Player/Control/GLYNT_Controller_LOSManager.h"
@@ -242,6 +243,12 @@ bool GLYNT_ControllerEntity::IsChatOpen() const
 s32 GLYNT_ControllerEntity::GetCurrentWeaponValue() const
 {
     return m_pxInventory ? m_pxInventory->GetCurrentWeaponType() : 0;
+}
+
+s32 GLYNT_ControllerEntity::GetTeam() const
+{
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(GetGuid());
+    return pxPlayer ? pxPlayer->GetTeam() : m_iTeam;
 }
 
 bool GLYNT_ControllerEntity::HasClientPlayer() const

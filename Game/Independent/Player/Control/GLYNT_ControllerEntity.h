@@ -262,6 +262,8 @@ public:
     static bool* GetLookAccelerationVariable() { return &s_bLookAcceleration; }
     static bool* GetUseBotControlsVariable() { return &s_bUseBotControls; }
     static s32* GetBotSkillVariable() { return &s_iBotSkill; }
+    static bool GetBotHuntPlayers() { return s_bBotHuntPlayers; }
+    static bool GetBotTeleport() { return s_bBotTeleport; }
 
     // ---- GLYNT_GameCameraOwner ----
     Tevra_Guid GetCameraOwnerGuid() const override { return GetGuid(); }
@@ -293,7 +295,8 @@ public:
     bool HadInputThisFrame() const override { return m_fTimeWithoutInput == 0.0f; }
     bool HasClientPlayer() const override;
     s32 GetCarryState() const override { return -1; }
-    s32 GetTeam() const override { return m_iTeam; }
+    // The team his player entity on this machine holds (set by the host); the stored one without it.
+    s32 GetTeam() const override;
     void SetTeam(s32 iTeam) { m_iTeam = iTeam; }
     bool HasMedic() const override { return m_uMedic != TEVRA_GUID_UNREGISTERED; }
     bool WasDropFlagKeyPressed() const override { return WasSquadMenuPressed(); }

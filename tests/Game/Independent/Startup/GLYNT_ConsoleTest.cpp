@@ -4,10 +4,12 @@
 
 #include "Game/Independent/Camera/GLYNT_GameCamera.h"
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/SpecialFX/Tevra_DepthOfField_System.h"
 #include "Support/CoreDataGuard.h"
 
@@ -176,6 +178,63 @@ TEST_F(GameConsoleTest, HideHUDHidesTheMenusOnAClientWithLocalPlayers)
     EXPECT_EQ(GameConsoleLastLine(), "Hide HUD : 'on'");
     Run(u"HideHUD 0");
     EXPECT_FALSE(GLYNT_GameCamera::IsHUDHideSet());
+}
+
+// The developer's switches of the bots, the cameras and the entity updates reach their systems where they may run.
+TEST_F(GameConsoleTest, BotCameraAndUpdateSwitchesReachTheirSystems)
+{
+    constexpr u32 SERVER = GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER;
+    constexpr u32 CLIENT = GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_CLIENT;
+    Tevra_NetMsg_System::SetLODUpdatesAllowed(true);
+    const struct
+    {
+        const char16_t* pwcLine;
+        u32 uContext;
+        bool (*pfnIsOn)();
+        bool bOn;
+        const char* pcLine;
+    } axCases[] = {
+        {u"UseBotControls 1", SERVER, [] { return *GLYNT_ControllerEntity::GetUseBotControlsVariable(); }, false,
+         "This command can only be executed when is a client."},
+        {u"UseBotControls 1", CLIENT, [] { return *GLYNT_ControllerEntity::GetUseBotControlsVariable(); }, true,
+         "Bot input override : 'on'"},
+        {u"UseBotControls 0", CLIENT, [] { return *GLYNT_ControllerEntity::GetUseBotControlsVariable(); }, false,
+         "Bot input override : 'off'"},
+        {u"BotHuntPlayers 1", SERVER, &GLYNT_ControllerEntity::GetBotHuntPlayers, true, "Bot Hunts Players : 'on'"},
+        {u"BotHuntPlayers 0", SERVER, &GLYNT_ControllerEntity::GetBotHuntPlayers, false, "Bot Hunts Players : 'off'"},
+        {u"BotTeleport 1", SERVER, &GLYNT_ControllerEntity::GetBotTeleport, true, "Bot Teleports : 'on'"},
+        {u"BotTeleport 0", SERVER, &GLYNT_ControllerEntity::GetBotTeleport, false, "Bot Teleports : 'off'"},
+        {u"FlyCam 1", SERVER, &GLYNT_GameCamera::IsFlyCamOn, false, "This command can only be executed when is a client."},
+        {u"FlyCam 1", CLIENT, &GLYNT_GameCamera::IsFlyCamOn, true, "Flycam : 'on'"},
+        {u"FlyCam 0", CLIENT, &GLYNT_GameCamera::IsFlyCamOn, false, "Flycam : 'off'"},
+        {u"MarketingCam 1", CLIENT, &GLYNT_GameCamera::IsMarketingCamOn, true, "Marketing Cam : 'on'"},
+        {u"MarketingCam 0", CLIENT, &GLYNT_GameCamera::IsMarketingCamOn, false, "Marketing Cam : 'off'"},
+        {u"SetNetMsgUseLOD 1", SERVER, &Tevra_NetMsg_System::GetUseLOD, true, "NetMsgUseLOD is on"},
+        {u"SetNetMsgUseLOD 0", SERVER, &Tevra_NetMsg_System::GetUseLOD, false, "NetMsgUseLOD is off"},
+    };
+    for (const auto& rxCase : axCases)
+    {
+        SCOPED_TRACE(GameConsoleNarrow(rxCase.pwcLine));
+        GLYNT_Console::PinContext(rxCase.uContext);
+        Run(rxCase.pwcLine);
+        EXPECT_EQ(rxCase.pfnIsOn(), rxCase.bOn);
+        EXPECT_EQ(GameConsoleLastLine(), rxCase.pcLine);
+    }
+    // The skill stops at 10; the cameras' followed entity must exist (none here), and 0 lets go.
+    GLYNT_Console::PinContext(SERVER);
+    Run(u"BotSkill 25");
+    EXPECT_EQ(*GLYNT_ControllerEntity::GetBotSkillVariable(), 10);
+    EXPECT_EQ(GameConsoleLastLine(), "Bot Skill : '10'");
+    GLYNT_Console::PinContext(CLIENT);
+    Run(u"FollowCam 1234");
+    EXPECT_EQ(GLYNT_GameCamera::GetDebugFollowGuid(), TEVRA_GUID_UNREGISTERED);
+    EXPECT_EQ(GameConsoleLastLine(), "FollowCam : [0 - ]");
+    Run(u"3rdPersonCam 1");
+    EXPECT_TRUE(*GLYNT_GameCamera::GetThirdPersonCameraVariable());
+    Run(u"3rdPersonCam 0");
+    EXPECT_FALSE(*GLYNT_GameCamera::GetThirdPersonCameraVariable());
+    GLYNT_ControllerEntity::SetBotSkill(0);
+    Tevra_NetMsg_System::SetLODUpdatesAllowed(false);
 }
 
 TEST_F(GameConsoleTest, LimitsGoThroughTheGameCoreOnTheServerOnly)

@@ -546,6 +546,28 @@ TEST_F(MPZoneTest, AHillScoresForTheTeamWithMorePlayersOnItAndDrainsAnEmptySide)
     EXPECT_EQ(pxHill->GetAlphaCount(), 0);
 }
 
+// The awards ask the host whether a player stands on a hill: only a living one, on any hill, active or not.
+TEST_F(MPZoneTest, AHostAnswersWhetherALivingPlayerStandsOnAnyHill)
+{
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_TKOTH);
+    GLYNT_LevelObjectRecords::Hill xRecord;
+    xRecord.xZone.fRadius = 5.0f;
+    ASSERT_NE(MakeHill(xRecord, 100280), nullptr);
+    xRecord.xZone.xStatic.xPhysical.xEngine.m_xPosition = Tevra_Vector_3(40.0f, 0.0f, 0.0f);
+    xRecord.xZone.uGameTypeMask = 1u << GLYNT_GAME_TYPE_CTF; // not in play in this game type
+    ASSERT_NE(MakeHill(xRecord, 100281), nullptr);
+    BayWorld::Add(1000, 4, Tevra_Vector_3(1.0f, 0.0f, 0.0f), -1);  // on the first hill
+    BayWorld::Add(1001, 5, Tevra_Vector_3(41.0f, 0.0f, 0.0f), -1); // on the second
+    BayWorld::Add(1002, 4, Tevra_Vector_3(20.0f, 0.0f, 0.0f), -1); // between them
+    BayWorld::Add(1003, 5, Tevra_Vector_3(0.0f, 0.0f, 1.0f), -1);  // on the first, dead
+    BayWorld::s_xPlayers.back().m_fHealth = 0.0f;
+    EXPECT_TRUE(ServerHill::IsPlayerInHillZone(1000));
+    EXPECT_TRUE(ServerHill::IsPlayerInHillZone(1001));
+    EXPECT_FALSE(ServerHill::IsPlayerInHillZone(1002));
+    EXPECT_FALSE(ServerHill::IsPlayerInHillZone(1003));
+    EXPECT_FALSE(ServerHill::IsPlayerInHillZone(1004)); // nobody
+}
+
 TEST_F(MPZoneTest, HillsOfOldRecordsKeepTheIndexTheirOrderGives)
 {
     std::vector<s32> xIndices;

@@ -164,7 +164,7 @@ protected:
         for (const auto& [xName, pxWidget] : xSampler.xWidgets)
         {
             pxWidget->SetVisible(false, true);
-            EXPECT_FALSE(PictureCompare::MatchesReference(Draw(xSampler), xReference, SAMPLER_TOLERANCE))
+            EXPECT_TRUE(PictureCompare::DiffersFromReference(Draw(xSampler), xReference, SAMPLER_TOLERANCE))
                 << "without the " << xName;
             pxWidget->SetVisible(true, true);
         }
@@ -182,3 +182,4 @@ TEST_F(MenuSamplerPicture, AQuarterViewPageMatchesItsReference)
 {
     CheckSampler(2, {0.0f, 0.0f, 512.0f, 384.0f}, "Game/Independent/HUD/Menu/Pictures/sampler_quarter.png");
 }
+

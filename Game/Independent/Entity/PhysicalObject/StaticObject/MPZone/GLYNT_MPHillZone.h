@@ -99,6 +99,8 @@ public:
     // The hill of the index (the spawn system's choice 5 + index); none when there is none.
     static GLYNT_ServerEntity_MPHillZone* FindHillByIndex(s32 iIndex);
     static const Tevra_HashedList<GLYNT_ServerEntity_MPHillZone>& GetList();
+    // Whether the player of the GUID is alive and stands inside any hill, active or not (the awards ask).
+    static bool IsPlayerInHillZone(Tevra_Guid uPlayer);
 
 private:
     void SetModel();

@@ -73,6 +73,19 @@ GLYNT_ServerEntity_MPHillZone* GLYNT_ServerEntity_MPHillZone::FindHillByIndex(s3
     return nullptr;
 }
 
+bool GLYNT_ServerEntity_MPHillZone::IsPlayerInHillZone(Tevra_Guid uPlayer)
+{
+    bool bInside = false;
+    GLYNT_MPZone::ForEachPlayer([&](const GLYNT_MPZone::Player& rxPlayer) {
+        if (bInside || rxPlayer.m_uGuid != uPlayer || rxPlayer.m_fHealth <= 0.0f)
+            return;
+        for (Tevra_HashedList<GLYNT_ServerEntity_MPHillZone>::Iterator xIt(&GetList(), true); !xIt.Done() && !bInside;
+             xIt.Next())
+            bInside = xIt.GetCurrent()->IsPointInZone(rxPlayer.m_xPosition);
+    });
+    return bInside;
+}
+
 s32 GLYNT_ServerEntity_MPHillZone::CountHillsBefore() const
 {
     s32 iBefore = 0;
