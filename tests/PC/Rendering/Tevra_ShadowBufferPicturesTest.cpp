@@ -122,3 +122,31 @@ TEST_F(ShadowBufferPicture, ACasterDarkensTheFloorUnderItsLight)
     EXPECT_EQ(Tevra_Direct3D_Shaders::GetCurrentPixelShader(), Tevra_Direct3D_Shaders::PIXEL_SHADER_CURRENT_NONE);
     EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/shadow_buffer.png"));
 }
+
+// The projection draws only where its light's pyramid shows: a caster behind the camera, over the floor of the room
+// the camera stands in, darkens nothing and draws nothing.
+TEST_F(ShadowBufferPicture, AShadowBehindTheCameraDrawsNothing)
+{
+    ASSERT_TRUE(LoadFixture(true));
+    Tevra_Render::SetHighEndEnvironment(true);
+    EnvironmentFixture::PlaceCamera();
+    // Turned round: looking along -z, away from the caster.
+    Tevra_Camera::SetOrientation(Tevra_Matrix(-1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, -1.0f));
+    ASSERT_TRUE(ShadowBuffer::IsAvailable());
+
+    Tevra_Render::BeginFrame();
+    ShadowBuffer::BeginFrame();
+    Tevra_Direct3D::D3DDevice->Clear(true, true, false, 0xFF000000u, 1.0f, 0);
+    ASSERT_TRUE(Tevra_EnvironmentRenderer_HighEnd::Render());
+    const Tevra_Vector_3 xCaster(3.0f, 1.2f, 4.5f);
+    ShadowBuffer* pxBuffer = ShadowBuffer::GetShadowBufferForAnimation(m_pxCaster.get(), xCaster, 0.6f);
+    ASSERT_NE(pxBuffer, nullptr);
+    ASSERT_EQ(pxBuffer->GetNumberOfModules(), 1u);
+    pxBuffer->BeginCollectingShadows();
+    DrawCross(xCaster.x, xCaster.y, xCaster.z);
+    pxBuffer->EndCollectingShadows();
+    const u64 uDrawsBefore = Tevra_Direct3D::D3DDevice->GetCounters().uDrawCalls;
+    ShadowBuffer::RenderShadowsOntoEnvironment();
+    EXPECT_EQ(Tevra_Direct3D::D3DDevice->GetCounters().uDrawCalls, uDrawsBefore);
+    Tevra_Render::EndFrame();
+}
