@@ -77,6 +77,8 @@ public:
     // The D3D-convention matrices SetCameraViewport gives the device, for the current camera.
     static Tevra_D3DMatrix BuildViewMatrix();
     static Tevra_D3DMatrix BuildProjectionMatrix();
+    // The current camera's viewport in pixels, as SetCameraViewport sets it.
+    static Tevra_D3DViewport BuildCameraViewport(f32 fMinZ = 0.0f, f32 fMaxZ = 1.0f);
 
     static Tevra_D3DHandle GetDefaultTexture();
 

@@ -343,6 +343,9 @@ struct Tevra_GL_Device::State
     // Drawing goes to the window's framebuffer now: viewports and scissors count GL's rows from the bottom.
     bool bOnWindow = false;
     s32 iClipOrigin = -1; // GL_LOWER_LEFT or GL_UPPER_LEFT as GL holds it; -1 not known
+    // The scissor test the draws asked for: on or off, and its rectangle in rows from the picture's top.
+    bool bScissor = false;
+    Tevra_D3DViewport xScissor = {};
     GLuint uVertexArray = 0;
     GLuint uStreamBuffer = 0;
     GLuint auSamplers[NUM_TEXTURE_STAGES] = {};
@@ -439,6 +442,25 @@ bool WindowHoldsBackBuffer()
 // GL's first row of a rectangle counted from the picture's top: on the window's framebuffer GL counts rows from the
 // bottom.
 GLint FirstGLRow(const Tevra_GL_Device::State& rxState, u32 uY, u32 uHeight);
+
+// GL's scissor test as the draws asked for it (rows counted as FirstGLRow counts them).
+void ApplyScissor(const Tevra_GL_Device::State& rxState);
+
+// Blits obey GL's scissor test; the copies of whole pictures are made with it off, and it comes back after.
+class UnscissoredBlits
+{
+public:
+    explicit UnscissoredBlits(const Tevra_GL_Device::State& rxState) : m_rxState(rxState)
+    {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    ~UnscissoredBlits() { ApplyScissor(m_rxState); }
+    UnscissoredBlits(const UnscissoredBlits&) = delete;
+    UnscissoredBlits& operator=(const UnscissoredBlits&) = delete;
+
+private:
+    const Tevra_GL_Device::State& m_rxState;
+};
 
 // Draws go to the framebuffer from now on. On the window the clip origin is its top row, so that the picture lands
 // in the window's rows just as it lands in a framebuffer stored top row first (the same windings, the same pixels
@@ -667,6 +689,7 @@ void Tevra_GL_Device::Present()
     State& rxState = *m_pxState;
     if (!rxState.bDrawToWindow)
     {
+        const UnscissoredBlits xBlits(rxState);
         s32 iWindowWidth = 0;
         s32 iWindowHeight = 0;
         SDL_GL_GetDrawableSize(rxState.pxWindow, &iWindowWidth, &iWindowHeight);
@@ -740,7 +763,7 @@ void Tevra_GL_Device::Clear(bool bColour, bool bDepth, bool bStencil, u32 uColou
               FirstGLRow(rxState, rxState.xViewport.uY, rxState.xViewport.uHeight),
               static_cast<GLsizei>(rxState.xViewport.uWidth), static_cast<GLsizei>(rxState.xViewport.uHeight));
     glClear(uMask);
-    glDisable(GL_SCISSOR_TEST);
+    ApplyScissor(rxState);
     glDepthMask(bDepthMask);
     m_pxState->bNewPass = true;
 }
@@ -941,6 +964,20 @@ void Tevra_GL_Device::SetColourWriteEnable(bool bOn)
     ++m_xCounters.uStateChanges;
     const GLboolean bWrite = bOn ? GL_TRUE : GL_FALSE;
     glColorMask(bWrite, bWrite, bWrite, bWrite);
+}
+
+void Tevra_GL_Device::SetScissor(bool bOn, u32 uX, u32 uY, u32 uWidth, u32 uHeight)
+{
+    State& rxState = *m_pxState;
+    const Tevra_D3DViewport xRectangle = {uX, uY, uWidth, uHeight, 0.0f, 1.0f};
+    if (rxState.bScissor == bOn &&
+        (!bOn || (rxState.xScissor.uX == uX && rxState.xScissor.uY == uY && rxState.xScissor.uWidth == uWidth &&
+                  rxState.xScissor.uHeight == uHeight)))
+        return;
+    rxState.bScissor = bOn;
+    rxState.xScissor = xRectangle;
+    ++m_xCounters.uStateChanges;
+    ApplyScissor(rxState);
 }
 
 void Tevra_GL_Device::SetFogEnable(bool bOn)
@@ -1219,6 +1256,19 @@ GLint FirstGLRow(const Tevra_GL_Device::State& rxState, u32 uY, u32 uHeight)
     return static_cast<GLint>(rxState.uWindowRows) - static_cast<GLint>(uY) - static_cast<GLint>(uHeight);
 }
 
+void ApplyScissor(const Tevra_GL_Device::State& rxState)
+{
+    if (!rxState.bScissor)
+    {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Tevra_D3DViewport& rxScissor = rxState.xScissor;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(rxScissor.uX), FirstGLRow(rxState, rxScissor.uY, rxScissor.uHeight),
+              static_cast<GLsizei>(rxScissor.uWidth), static_cast<GLsizei>(rxScissor.uHeight));
+}
+
 void BindDrawing(Tevra_GL_Device::State& rxState, GLuint uFramebuffer, bool bWindow)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, uFramebuffer);
@@ -1234,6 +1284,8 @@ void BindDrawing(Tevra_GL_Device::State& rxState, GLuint uFramebuffer, bool bWin
     const Tevra_D3DViewport& rxViewport = rxState.xViewport;
     glViewport(static_cast<GLint>(rxViewport.uX), FirstGLRow(rxState, rxViewport.uY, rxViewport.uHeight),
                static_cast<GLsizei>(rxViewport.uWidth), static_cast<GLsizei>(rxViewport.uHeight));
+    if (rxState.bScissor)
+        ApplyScissor(rxState);
 }
 } // namespace
 
@@ -1399,6 +1451,7 @@ void Tevra_GL_Device::CopyOutOfBackBuffer(s32 iSourceX0, s32 iSourceY0, s32 iSou
                                           s32 iTargetY0, s32 iTargetX1, s32 iTargetY1)
 {
     State& rxState = *m_pxState;
+    const UnscissoredBlits xBlits(rxState);
     if (!rxState.bDrawToWindow)
     {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, rxState.uBackBufferFramebuffer);
@@ -1435,6 +1488,40 @@ void Tevra_GL_Device::CopyOutOfBackBuffer(s32 iSourceX0, s32 iSourceY0, s32 iSou
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rxState.uCopyFramebuffer);
     glBlitFramebuffer(iSourceX0, iSourceY0, iSourceX1, iSourceY1, iTargetX0, iTargetY0, iTargetX1, iTargetY1,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_GL_Device::ShrinkBackBuffer
+//   One filtered blit: a destination texel's centre maps into the source as a linear sampler reading the whole
+//   picture would map it. The window's rows run from the bottom and the blit turns them over; a centre that falls
+//   between two rows weighs them evenly either way, so the turn changes nothing.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_GL_Device::ShrinkBackBuffer(Tevra_D3DHandle uTexture)
+{
+    State& rxState = *m_pxState;
+    if (uTexture == 0 || uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0)
+        return false;
+    Texture& rxTexture = rxState.axTextures[uTexture];
+    if (!rxTexture.bRenderTarget || rxTexture.uDepthSurface != 0 || rxTexture.uWidth > m_uBackBufferWidth ||
+        rxTexture.uHeight > m_uBackBufferHeight)
+        return false;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rxState.uCopyFramebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rxTexture.uId, 0);
+    const bool bComplete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (bComplete)
+    {
+        const UnscissoredBlits xBlits(rxState);
+        const GLint iWidth = static_cast<GLint>(m_uBackBufferWidth);
+        const GLint iRows = static_cast<GLint>(m_uBackBufferHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, rxState.bDrawToWindow ? 0 : rxState.uBackBufferFramebuffer);
+        glBlitFramebuffer(0, rxState.bDrawToWindow ? iRows : 0, iWidth, rxState.bDrawToWindow ? 0 : iRows, 0, 0,
+                          static_cast<GLint>(rxTexture.uWidth), static_cast<GLint>(rxTexture.uHeight),
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        rxTexture.bWhite = false;
+    }
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    SetDepthStencilSurface(rxState.uDepthSurface);
+    return bComplete;
 }
 
 bool Tevra_GL_Device::ReadPixels(u32 uX, u32 uY, u32 uWidth, u32 uHeight, u8* pucRGBA)

@@ -58,6 +58,7 @@ public:
     void SetSpecularEnable(bool bOn) override;
     void SetDepthBias(f32 fBias, f32 fSlopeScale) override;
     void SetColourWriteEnable(bool bOn) override;
+    void SetScissor(bool bOn, u32 uX, u32 uY, u32 uWidth, u32 uHeight) override;
     void SetFogEnable(bool bOn) override;
     void SetFogColour(u32 uColour) override;
     void SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,
@@ -88,6 +89,7 @@ public:
                             Tevra_D3DHandle& ruSurface) override;
     bool StretchBackBuffer(Tevra_D3DHandle uTexture) override;
     bool StretchBackBufferPart(Tevra_D3DHandle uTexture, u32 uX0, u32 uY0, u32 uX1, u32 uY1) override;
+    bool ShrinkBackBuffer(Tevra_D3DHandle uTexture) override;
     bool ReadPixels(u32 uX, u32 uY, u32 uWidth, u32 uHeight, u8* pucRGBA) override;
 
     Tevra_D3DHandle CreateVertexBuffer(u32 uBytes, bool bDynamic) override;

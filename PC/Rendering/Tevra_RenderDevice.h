@@ -253,6 +253,12 @@ public:
     virtual void SetDepthBias(f32 fBias, f32 fSlopeScale) = 0;
     // Colour writes to the render target (depth-only passes switch them off).
     virtual void SetColourWriteEnable(bool bOn) = 0;
+    // Draws limited to a rectangle of the render target (pixels, rows from the top) while on; clears keep covering
+    // their viewport. A device that cannot limit them draws everything: callers cut away only what draws nothing.
+    virtual void SetScissor(bool bOn, u32 uX, u32 uY, u32 uWidth, u32 uHeight)
+    {
+        (void)bOn, (void)uX, (void)uY, (void)uWidth, (void)uHeight;
+    }
     // Distance fog: while it is on, each pixel's colour is mixed towards the fog colour (ARGB) by the fog factor
     // the vertex program wrote (vFog: 1 keeps the colour, 0 is all fog).
     virtual void SetFogEnable(bool bOn) = 0;
@@ -312,6 +318,14 @@ public:
     {
         (void)uX0, (void)uY0, (void)uX1, (void)uY1;
         return StretchBackBuffer(uTexture);
+    }
+    // Copies the whole back buffer into a smaller render-target texture, filtered: each texel is the back buffer
+    // sampled bilinearly at the texel's centre, as a full-size copy read through a linear sampler gives it. False
+    // (and nothing copied) where the device cannot, or the texture is larger than the back buffer either way.
+    virtual bool ShrinkBackBuffer(Tevra_D3DHandle uTexture)
+    {
+        (void)uTexture;
+        return false;
     }
     // Reads a rectangle of the current render target as 8-bit RGBA, rows from the top.
     virtual bool ReadPixels(u32 uX, u32 uY, u32 uWidth, u32 uHeight, u8* pucRGBA) = 0;

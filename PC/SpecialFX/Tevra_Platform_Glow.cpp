@@ -85,8 +85,8 @@ bool Tevra_Platform_Glow_System::IsReady()
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Platform_Glow_System::Render
-//   The bright parts of a copy of the picture (luminance l: (2 (0.6675 l - 0.1675))^3, nothing below about
-//   0.251) into a 128 x 128 target, blurred across and down, then added over the picture as 2 x intensity x glow,
+//   The bright parts of the picture (luminance l: (2 (0.6675 l - 0.1675))^3, nothing below about 0.251) into a
+//   128 x 128 target, blurred across and down, then added over the picture as 2 x intensity x glow,
 //   screened (source x (1 - destination) + destination) so that white stays white.
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_Platform_Glow_System::Render()
@@ -98,9 +98,17 @@ void Tevra_Platform_Glow_System::Render()
         Initialise();
     if (!s_bReady)
         return;
-    if (!Tevra_Direct3D::HasCaptureTexture())
-        Tevra_Direct3D::CaptureBackBuffer();
-    if (Tevra_Direct3D::IsBackBufferCaptured() || !Tevra_Direct3D::GetCaptureTexture())
+    // The bright parts are read at the small target's texel centres: a copy of the picture made earlier in the
+    // frame serves as it is; without one the picture is shrunk straight into B, which then holds those very
+    // samples, and no full-size copy is made.
+    Tevra_D3DHandle uSource = 0;
+    if (Tevra_Direct3D::HasCaptureTexture())
+        uSource = Tevra_Direct3D::GetCaptureTexture();
+    else if (pxDevice->ShrinkBackBuffer(s_uTargetB))
+        uSource = s_uTargetB;
+    else if (Tevra_Direct3D::CaptureBackBuffer())
+        uSource = Tevra_Direct3D::GetCaptureTexture();
+    if (!uSource)
         return;
 
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
@@ -115,7 +123,7 @@ void Tevra_Platform_Glow_System::Render()
 
     // The bright parts.
     pxDevice->SetRenderTarget(s_uTargetA);
-    Tevra_Platform_ScreenPass::BindTexture(0, Tevra_Direct3D::GetCaptureTexture());
+    Tevra_Platform_ScreenPass::BindTexture(0, uSource);
     Tevra_Direct3D_Shaders::SetVertexShader(QUAD_VERTEX_SHADER, true);
     Tevra_Direct3D_Shaders::SetPixelShader(LUMINANCE_PIXEL_SHADER);
     const f32 afExtract[12] = {0.296875f, 0.59375f, 0.109375f, 0.0f, 0.6675393f, 0.6675393f, 0.6675393f, 0.0f,

@@ -50,7 +50,12 @@ struct DrawnFrame
     std::vector<u8> aucSameSize; // the whole back buffer copied into a texture of its size
     std::vector<u8> aucSquare;   // a part of it stretched into a square texture (the heat haze's copy)
     std::vector<u8> aucHalf;     // a part of it into a texture of half its size, two rows a texel
+    std::vector<u8> aucShrunk;   // the whole of it shrunk, filtered, into a quarter of its size
 };
+
+// A magenta square drawn over the whole picture while the scissor holds it to this rectangle.
+constexpr u32 SCISSOR_X = 128, SCISSOR_Y = 6, SCISSOR_WIDTH = 21, SCISSOR_HEIGHT = 31;
+constexpr u32 SHRINK = 4;
 
 std::vector<u8> ReadCopyTarget(Tevra_D3DHandle uTexture, Tevra_D3DHandle uDepth, u32 uWidth, u32 uHeight)
 {
@@ -122,6 +127,19 @@ DrawnFrame DrawOrientedFrame(s32 iWidth, s32 iHeight)
     DrawSquare(1.0f, 0.5f, 8.0f, 1.0f, 0xFFE0E0E0);
     DrawSquare(1.5f, 1.0f, 12.0f, 1.5f, 0xFF8040C0);
 
+    // Clears and the copies below ignore the scissor.
+    GLDevice().SetScissor(true, SCISSOR_X, SCISSOR_Y, SCISSOR_WIDTH, SCISSOR_HEIGHT);
+    rxStates.RequestZEnable(false);
+    rxStates.RequestAlphaBlendEnable(false);
+    Shaders::SetFixedFunction(Tevra_D3DFVF::XYZRHW | Tevra_D3DFVF::DIFFUSE);
+    const f32 fRight = static_cast<f32>(iWidth);
+    const f32 fBottom = static_cast<f32>(iHeight);
+    const TransformedVertex axWhole[4] = {{0, 0, 0.5f, 1, 0xFFFF00FF},
+                                          {fRight, 0, 0.5f, 1, 0xFFFF00FF},
+                                          {0, fBottom, 0.5f, 1, 0xFFFF00FF},
+                                          {fRight, fBottom, 0.5f, 1, 0xFFFF00FF}};
+    GLDevice().DrawPrimitiveUP(eTevra_D3DPrimitive::TriangleStrip, 2, axWhole, sizeof(TransformedVertex));
+
     DrawnFrame xFrame;
     xFrame.xPicture = PictureCompare::ReadBackBuffer();
     const Tevra_D3DHandle uSameSize = GLDevice().CreateTexture(iWidth, iHeight, eTevra_D3DFormat::X8R8G8B8, true);
@@ -133,13 +151,23 @@ DrawnFrame DrawOrientedFrame(s32 iWidth, s32 iHeight)
     const Tevra_D3DHandle uHalf = GLDevice().CreateTexture(iWidth / 2, iHeight / 2, eTevra_D3DFormat::X8R8G8B8, true);
     const Tevra_D3DHandle uHalfDepth =
         GLDevice().CreateDepthStencilSurface(iWidth / 2, iHeight / 2, eTevra_D3DFormat::D24S8);
-    EXPECT_TRUE(uSameSize && uSameDepth && uSquare && uSquareDepth && uHalf && uHalfDepth);
+    const u32 uShrunkWidth = iWidth / SHRINK;
+    const u32 uShrunkHeight = iHeight / SHRINK;
+    const Tevra_D3DHandle uShrunk = GLDevice().CreateTexture(uShrunkWidth, uShrunkHeight, eTevra_D3DFormat::X8R8G8B8, true);
+    const Tevra_D3DHandle uShrunkDepth =
+        GLDevice().CreateDepthStencilSurface(uShrunkWidth, uShrunkHeight, eTevra_D3DFormat::D24S8);
+    EXPECT_TRUE(uSameSize && uSameDepth && uSquare && uSquareDepth && uHalf && uHalfDepth && uShrunk && uShrunkDepth);
     EXPECT_TRUE(GLDevice().StretchBackBuffer(uSameSize));
     EXPECT_TRUE(GLDevice().StretchBackBufferPart(uSquare, 5, 9, 101, 118));
     EXPECT_TRUE(GLDevice().StretchBackBufferPart(uHalf, 3, 4, 70, 51));
+    EXPECT_TRUE(GLDevice().ShrinkBackBuffer(uShrunk));
+    // Only a smaller texture is shrunk into.
+    EXPECT_FALSE(GLDevice().ShrinkBackBuffer(uSquare)) << "128 rows into a picture of 120";
+    GLDevice().SetScissor(false, 0, 0, 0, 0);
     xFrame.aucSameSize = ReadCopyTarget(uSameSize, uSameDepth, iWidth, iHeight);
     xFrame.aucSquare = ReadCopyTarget(uSquare, uSquareDepth, SQUARE_COPY, SQUARE_COPY);
     xFrame.aucHalf = ReadCopyTarget(uHalf, uHalfDepth, iWidth / 2, iHeight / 2);
+    xFrame.aucShrunk = ReadCopyTarget(uShrunk, uShrunkDepth, uShrunkWidth, uShrunkHeight);
     // A part read on its own holds the same rows as the whole picture there.
     std::vector<u8> aucPart(13 * 7 * 4);
     EXPECT_TRUE(GLDevice().ReadPixels(100, 90, 13, 7, aucPart.data()));
@@ -154,6 +182,8 @@ DrawnFrame DrawOrientedFrame(s32 iWidth, s32 iHeight)
     GLDevice().ReleaseDepthStencilSurface(uSquareDepth);
     GLDevice().ReleaseTexture(uHalf);
     GLDevice().ReleaseDepthStencilSurface(uHalfDepth);
+    GLDevice().ReleaseTexture(uShrunk);
+    GLDevice().ReleaseDepthStencilSurface(uShrunkDepth);
     return xFrame;
 }
 
@@ -172,6 +202,42 @@ u32 CountDifferingPixels(const std::vector<u8>& raucA, const std::vector<u8>& ra
     }
     return uDiffering;
 }
+// The scissored square shows in its rectangle alone, and the copies hold the whole picture; each texel of the
+// shrunk copy is the picture read bilinearly at its centre: SHRINK pixels a texel, so the mean of the middle two
+// rows and columns of its block (to a level).
+void ExpectScissorAndShrink(const DrawnFrame& rxFrame, const char* pcWhere)
+{
+    SCOPED_TRACE(pcWhere);
+    const u32 WIDTH = rxFrame.xPicture.uWidth;
+    const u32 HEIGHT = rxFrame.xPicture.uHeight;
+    const std::vector<u8>& raucPicture = rxFrame.xPicture.xRGBA;
+    const auto IsMagenta = [&](u32 uX, u32 uY) {
+        const u8* pucPixel = &raucPicture[(uY * WIDTH + uX) * 4];
+        return pucPixel[0] == 0xFF && pucPixel[1] == 0x00 && pucPixel[2] == 0xFF;
+    };
+    for (u32 uY = 0; uY < HEIGHT; ++uY)
+        for (u32 uX = 0; uX < WIDTH; ++uX)
+        {
+            const bool bInside = uX >= SCISSOR_X && uX < SCISSOR_X + SCISSOR_WIDTH && uY >= SCISSOR_Y &&
+                                 uY < SCISSOR_Y + SCISSOR_HEIGHT;
+            ASSERT_EQ(IsMagenta(uX, uY), bInside) << "pixel " << uX << ", " << uY;
+        }
+    EXPECT_EQ(CountDifferingPixels(raucPicture, rxFrame.aucSameSize), 0u) << "the same-size copy, scissored";
+    const u32 uShrunkWidth = WIDTH / SHRINK;
+    u32 uWrong = 0;
+    for (u32 uY = 0; uY < HEIGHT / SHRINK; ++uY)
+        for (u32 uX = 0; uX < uShrunkWidth; ++uX)
+            for (u32 uChannel = 0; uChannel < 3; ++uChannel)
+            {
+                u32 uSum = 0;
+                for (u32 uRow = uY * SHRINK + SHRINK / 2 - 1; uRow <= uY * SHRINK + SHRINK / 2; ++uRow)
+                    for (u32 uColumn = uX * SHRINK + SHRINK / 2 - 1; uColumn <= uX * SHRINK + SHRINK / 2; ++uColumn)
+                        uSum += raucPicture[(uRow * WIDTH + uColumn) * 4 + uChannel];
+                const int iTexel = rxFrame.aucShrunk[(uY * uShrunkWidth + uX) * 4 + uChannel];
+                uWrong += std::abs(iTexel * 4 - static_cast<int>(uSum)) > 4 + 2;
+            }
+    EXPECT_EQ(uWrong, 0u) << "channels of the shrunk copy away from the picture's samples";
+}
 } // namespace
 
 TEST_F(WindowBackBuffer, AFrameDrawnIntoTheWindowReadsAndCopiesAsInTheDevicesOwnBackBuffer)
@@ -185,6 +251,7 @@ TEST_F(WindowBackBuffer, AFrameDrawnIntoTheWindowReadsAndCopiesAsInTheDevicesOwn
     EXPECT_EQ(Red(10, 25), 0xC0);
     EXPECT_EQ(Red(120, 100), 0x00);
     EXPECT_EQ(xWindow.xPicture.xRGBA[(100 * WIDTH + 120) * 4 + 1], 0xA0);
+    ExpectScissorAndShrink(xWindow, "drawn into the window");
 
     // A window of another size: the next frame goes to the device's own back buffer and is scaled into it.
     Tevra_Windows::SetClientSize(WIDTH + 40, HEIGHT + 30);
@@ -195,6 +262,7 @@ TEST_F(WindowBackBuffer, AFrameDrawnIntoTheWindowReadsAndCopiesAsInTheDevicesOwn
     EXPECT_EQ(CountDifferingPixels(xWindow.aucSameSize, xOwn.aucSameSize), 0u) << "texels of the same-size copy";
     EXPECT_EQ(CountDifferingPixels(xWindow.aucSquare, xOwn.aucSquare), 0u) << "texels of the stretched copy";
     EXPECT_EQ(CountDifferingPixels(xWindow.aucHalf, xOwn.aucHalf), 0u) << "texels of the half-size copy";
+    ExpectScissorAndShrink(xOwn, "drawn into the device's own back buffer");
 
     // The window back at the picture's size: drawn into again.
     Tevra_Windows::SetClientSize(WIDTH, HEIGHT);

@@ -86,31 +86,41 @@ protected:
                                                    sizeof(CasterVertex));
     }
 
+    // A frame begun over the room seen by the fixture's camera (turned round to look along -z when asked), with
+    // the cross's shadow collected in its buffer above the room's floor; null (and a failure) when it cannot be.
+    ShadowBuffer* BeginFrameWithCross(bool bLookingAway)
+    {
+        EXPECT_TRUE(LoadFixture(true));
+        Tevra_Render::SetHighEndEnvironment(true);
+        EnvironmentFixture::PlaceCamera();
+        if (bLookingAway)
+            Tevra_Camera::SetOrientation(Tevra_Matrix(-1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, -1.0f));
+        EXPECT_TRUE(ShadowBuffer::IsAvailable());
+        Tevra_Render::BeginFrame();
+        ShadowBuffer::BeginFrame();
+        Tevra_Direct3D::D3DDevice->Clear(true, true, false, 0xFF000000u, 1.0f, 0);
+        EXPECT_TRUE(Tevra_EnvironmentRenderer_HighEnd::Render());
+        const Tevra_Vector_3 xCaster(3.0f, 1.2f, 4.5f);
+        ShadowBuffer* pxBuffer = ShadowBuffer::GetShadowBufferForAnimation(m_pxCaster.get(), xCaster, 0.6f);
+        EXPECT_NE(pxBuffer, nullptr);
+        if (!pxBuffer)
+            return nullptr;
+        // The light reaches the room's floor, not the far module the camera cannot see.
+        EXPECT_EQ(pxBuffer->GetNumberOfModules(), 1u);
+        EXPECT_EQ(pxBuffer->GetModule(0), 0);
+        pxBuffer->BeginCollectingShadows();
+        DrawCross(xCaster.x, xCaster.y, xCaster.z);
+        pxBuffer->EndCollectingShadows();
+        return pxBuffer;
+    }
+
     std::unique_ptr<Tevra_Animation> m_pxCaster;
 };
 } // namespace
 
 TEST_F(ShadowBufferPicture, ACasterDarkensTheFloorUnderItsLight)
 {
-    ASSERT_TRUE(LoadFixture(true));
-    Tevra_Render::SetHighEndEnvironment(true);
-    EnvironmentFixture::PlaceCamera();
-    ASSERT_TRUE(ShadowBuffer::IsAvailable());
-
-    Tevra_Render::BeginFrame();
-    ShadowBuffer::BeginFrame();
-    Tevra_Direct3D::D3DDevice->Clear(true, true, false, 0xFF000000u, 1.0f, 0);
-    ASSERT_TRUE(Tevra_EnvironmentRenderer_HighEnd::Render());
-
-    const Tevra_Vector_3 xCaster(3.0f, 1.2f, 4.5f);
-    ShadowBuffer* pxBuffer = ShadowBuffer::GetShadowBufferForAnimation(m_pxCaster.get(), xCaster, 0.6f);
-    ASSERT_NE(pxBuffer, nullptr);
-    // The light reaches the room's floor, not the far module the camera cannot see.
-    ASSERT_EQ(pxBuffer->GetNumberOfModules(), 1u);
-    EXPECT_EQ(pxBuffer->GetModule(0), 0);
-    pxBuffer->BeginCollectingShadows();
-    DrawCross(xCaster.x, xCaster.y, xCaster.z);
-    pxBuffer->EndCollectingShadows();
+    ASSERT_NE(BeginFrameWithCross(false), nullptr);
     ShadowBuffer::RenderShadowsOntoEnvironment();
 
     const Picture xPicture = PictureCompare::ReadBackBuffer();
@@ -121,4 +131,15 @@ TEST_F(ShadowBufferPicture, ACasterDarkensTheFloorUnderItsLight)
     EXPECT_TRUE(rxStates.GetZWriteEnable());
     EXPECT_EQ(Tevra_Direct3D_Shaders::GetCurrentPixelShader(), Tevra_Direct3D_Shaders::PIXEL_SHADER_CURRENT_NONE);
     EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/shadow_buffer.png"));
+}
+
+// The projection draws only where its light's pyramid shows: a caster behind the camera, over the floor of the room
+// the camera stands in, darkens nothing and draws nothing.
+TEST_F(ShadowBufferPicture, AShadowBehindTheCameraDrawsNothing)
+{
+    ASSERT_NE(BeginFrameWithCross(true), nullptr);
+    const u64 uDrawsBefore = Tevra_Direct3D::D3DDevice->GetCounters().uDrawCalls;
+    ShadowBuffer::RenderShadowsOntoEnvironment();
+    EXPECT_EQ(Tevra_Direct3D::D3DDevice->GetCounters().uDrawCalls, uDrawsBefore);
+    Tevra_Render::EndFrame();
 }
