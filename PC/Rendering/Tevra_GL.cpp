@@ -447,18 +447,26 @@ void Tevra_Direct3D::SetCameraViewport(f32 fMinZ, f32 fMaxZ)
         return;
     if (Tevra_Camera::GetNumberOfCameras() > 1)
         FlushPrimitiveBatches();
-    const Tevra_Camera::Viewport& rxViewport = Tevra_Camera::GetCurrent().m_xViewport;
-    TEVRA_ASSERT(rxViewport.fHeight > 0.0001f, "Height of a viewport is 0.0f");
-    const f32 fScreenWidth = static_cast<f32>(Tevra_VirtualScreen::GetWidth());
-    const f32 fScreenHeight = static_cast<f32>(Tevra_VirtualScreen::GetHeight());
-    const auto Round = [](f32 f) { return f > 0.0f ? static_cast<u32>(std::lround(f)) : 0u; };
-    D3DDevice->SetViewport(Tevra_D3DViewport{Round(fScreenWidth * rxViewport.fLeft), Round(fScreenHeight * rxViewport.fTop),
-                                             Round(fScreenWidth * rxViewport.fWidth),
-                                             Round(fScreenHeight * rxViewport.fHeight), fMinZ, fMaxZ});
+    TEVRA_ASSERT(Tevra_Camera::GetCurrent().m_xViewport.fHeight > 0.0001f, "Height of a viewport is 0.0f");
+    Tevra_D3DViewport xViewport = GetCameraViewport();
+    xViewport.fMinZ = fMinZ;
+    xViewport.fMaxZ = fMaxZ;
+    D3DDevice->SetViewport(xViewport);
     D3DDevice->SetTransform(eTevra_D3DTransform::View, BuildViewMatrix());
     D3DDevice->SetTransform(eTevra_D3DTransform::Projection, BuildProjectionMatrix());
     D3DDevice->SetTransform(eTevra_D3DTransform::World, Tevra_D3DMatrix::Identity());
     Tevra_Camera::ClearCameraChanged();
+}
+
+Tevra_D3DViewport Tevra_Direct3D::GetCameraViewport()
+{
+    const Tevra_Camera::Viewport& rxViewport = Tevra_Camera::GetCurrent().m_xViewport;
+    const f32 fScreenWidth = static_cast<f32>(Tevra_VirtualScreen::GetWidth());
+    const f32 fScreenHeight = static_cast<f32>(Tevra_VirtualScreen::GetHeight());
+    const auto Round = [](f32 f) { return f > 0.0f ? static_cast<u32>(std::lround(f)) : 0u; };
+    return Tevra_D3DViewport{Round(fScreenWidth * rxViewport.fLeft), Round(fScreenHeight * rxViewport.fTop),
+                             Round(fScreenWidth * rxViewport.fWidth), Round(fScreenHeight * rxViewport.fHeight), 0.0f,
+                             1.0f};
 }
 
 Tevra_D3DHandle Tevra_Direct3D::GetDefaultTexture()

@@ -396,6 +396,9 @@ struct Tevra_GL_Device::State
     // Set where drawing moves to another target, the target is cleared or a frame starts: the next draw begins a
     // pass.
     bool bNewPass = true;
+    // The draws' cut (SetScissor): on, and its pixels from the top-left corner.
+    bool bScissor = false;
+    u32 auScissor[4] = {};
 };
 
 namespace
@@ -439,6 +442,9 @@ bool WindowHoldsBackBuffer()
 // GL's first row of a rectangle counted from the picture's top: on the window's framebuffer GL counts rows from the
 // bottom.
 GLint FirstGLRow(const Tevra_GL_Device::State& rxState, u32 uY, u32 uHeight);
+
+// Gives GL the draws' cut, its rows counted as the framebuffer drawn to counts them.
+void ApplyScissor(const Tevra_GL_Device::State& rxState);
 
 // Draws go to the framebuffer from now on. On the window the clip origin is its top row, so that the picture lands
 // in the window's rows just as it lands in a framebuffer stored top row first (the same windings, the same pixels
@@ -740,7 +746,10 @@ void Tevra_GL_Device::Clear(bool bColour, bool bDepth, bool bStencil, u32 uColou
               FirstGLRow(rxState, rxState.xViewport.uY, rxState.xViewport.uHeight),
               static_cast<GLsizei>(rxState.xViewport.uWidth), static_cast<GLsizei>(rxState.xViewport.uHeight));
     glClear(uMask);
-    glDisable(GL_SCISSOR_TEST);
+    if (rxState.bScissor)
+        ApplyScissor(rxState);
+    else
+        glDisable(GL_SCISSOR_TEST);
     glDepthMask(bDepthMask);
     m_pxState->bNewPass = true;
 }
@@ -932,6 +941,28 @@ void Tevra_GL_Device::SetDepthBias(f32 fBias, f32 fSlopeScale)
     }
     glPolygonOffset(fSlopeScale, fBias * 16777216.0f);
     glEnable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Tevra_GL_Device::SetScissor(bool bOn, u32 uX0, u32 uY0, u32 uX1, u32 uY1)
+{
+    State& rxState = *m_pxState;
+    if (!bOn || uX1 < uX0 || uY1 < uY0)
+    {
+        if (rxState.bScissor)
+        {
+            ++m_xCounters.uStateChanges;
+            glDisable(GL_SCISSOR_TEST);
+        }
+        rxState.bScissor = false;
+        return;
+    }
+    const u32 auRect[4] = {uX0, uY0, uX1, uY1};
+    if (rxState.bScissor && std::equal(auRect, auRect + 4, rxState.auScissor))
+        return;
+    ++m_xCounters.uStateChanges;
+    std::copy(auRect, auRect + 4, rxState.auScissor);
+    rxState.bScissor = true;
+    ApplyScissor(rxState);
 }
 
 void Tevra_GL_Device::SetColourWriteEnable(bool bOn)
@@ -1234,6 +1265,16 @@ void BindDrawing(Tevra_GL_Device::State& rxState, GLuint uFramebuffer, bool bWin
     const Tevra_D3DViewport& rxViewport = rxState.xViewport;
     glViewport(static_cast<GLint>(rxViewport.uX), FirstGLRow(rxState, rxViewport.uY, rxViewport.uHeight),
                static_cast<GLsizei>(rxViewport.uWidth), static_cast<GLsizei>(rxViewport.uHeight));
+    if (rxState.bScissor)
+        ApplyScissor(rxState);
+}
+
+void ApplyScissor(const Tevra_GL_Device::State& rxState)
+{
+    const u32* const puRect = rxState.auScissor;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(puRect[0]), FirstGLRow(rxState, puRect[1], puRect[3] - puRect[1]),
+              static_cast<GLsizei>(puRect[2] - puRect[0]), static_cast<GLsizei>(puRect[3] - puRect[1]));
 }
 } // namespace
 

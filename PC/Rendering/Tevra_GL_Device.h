@@ -58,6 +58,7 @@ public:
     void SetSpecularEnable(bool bOn) override;
     void SetDepthBias(f32 fBias, f32 fSlopeScale) override;
     void SetColourWriteEnable(bool bOn) override;
+    void SetScissor(bool bOn, u32 uX0, u32 uY0, u32 uX1, u32 uY1) override;
     void SetFogEnable(bool bOn) override;
     void SetFogColour(u32 uColour) override;
     void SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,

@@ -253,6 +253,13 @@ public:
     virtual void SetDepthBias(f32 fBias, f32 fSlopeScale) = 0;
     // Colour writes to the render target (depth-only passes switch them off).
     virtual void SetColourWriteEnable(bool bOn) = 0;
+    // Draws touch only the pixels [uX0, uX1) x [uY0, uY1) of the render target (rows from the top) while the cut
+    // is on; clears still cover the viewport. A device without one draws everything (the same picture wherever
+    // the caller cuts only pixels its draws leave unchanged).
+    virtual void SetScissor(bool bOn, u32 uX0, u32 uY0, u32 uX1, u32 uY1)
+    {
+        (void)bOn, (void)uX0, (void)uY0, (void)uX1, (void)uY1;
+    }
     // Distance fog: while it is on, each pixel's colour is mixed towards the fog colour (ARGB) by the fog factor
     // the vertex program wrote (vFog: 1 keeps the colour, 0 is all fog).
     virtual void SetFogEnable(bool bOn) = 0;
