@@ -403,6 +403,8 @@ void RenderDynamicLights(u32 uPass)
         for (u32 uPhoton = 0; uPhoton < rxRecord.m_uNumberOfPhotons; ++uPhoton)
         {
             const Tevra_Photon& rxPhoton = *rxRecord.m_apxPhotons[uPhoton];
+            if (!Tevra_EnvironmentShading::CutToLight(rxPhoton))
+                continue;
             Tevra_EnvironmentShading::SetConstant(16, rxPhoton.m_xPos.x, rxPhoton.m_xPos.y, rxPhoton.m_xPos.z, 1.0f);
             Tevra_EnvironmentShading::SetConstant(17, rxPhoton.m_fRed * 0.5f, rxPhoton.m_fGreen * 0.5f,
                                                   rxPhoton.m_fBlue * 0.5f, 1.0f);
@@ -414,6 +416,7 @@ void RenderDynamicLights(u32 uPass)
             }
         }
     }
+    Tevra_EnvironmentShading::EndLightRectangles();
     EndPass(uPass);
 }
 

@@ -275,6 +275,8 @@ void AmbientPass()
     Tevra_EnvironmentShading::EndPass();
 }
 
+// Each photon adds its light to the strips of the modules it reaches, inside the rectangle of the screen its
+// light can reach.
 void DynamicLightsPass()
 {
     Tevra_EnvironmentShading::BeginMarker("Dynamic Lights");
@@ -300,6 +302,8 @@ void DynamicLightsPass()
         for (u32 uPhoton = 0; uPhoton < uPhotons; ++uPhoton)
         {
             const Tevra_Photon& rxPhoton = *apxPhotons[uPhoton];
+            if (!Tevra_EnvironmentShading::CutToLight(rxPhoton))
+                continue;
             const f32 fMultiplier =
                 (rxPhoton.m_uFlags & Tevra_Photon::FLAG_MULTIPLIED) ? Tevra_Photon::s_fLightMultiplier : 1.0f;
             Tevra_EnvironmentShading::SetConstant(16, rxPhoton.m_xPos.x, rxPhoton.m_xPos.y, rxPhoton.m_xPos.z, 1.0f);
@@ -315,6 +319,7 @@ void DynamicLightsPass()
             }
         }
     }
+    Tevra_EnvironmentShading::EndLightRectangles();
     Tevra_EnvironmentShading::SetStage(0, eTevra_D3DAddress::Wrap, false);
     Tevra_EnvironmentShading::SetStage(1, eTevra_D3DAddress::Wrap, false);
     Tevra_EnvironmentShading::EndPass();

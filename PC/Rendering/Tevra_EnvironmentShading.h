@@ -37,6 +37,16 @@ void SetFogConstants(u32 uRegister, bool bCurve);
 // bNoMip.
 void SetStage(u32 uStage, eTevra_D3DAddress eAddress, bool bNoMip);
 
+// The pixels of the current camera's viewport that a photon's light can reach: the screen rectangle of the box
+// its attenuation maps cover (its position +- its range), a pixel wider on each side, [x0, x1) x [y0, y1) from
+// the target's top-left corner. The whole viewport when the box reaches the eye's plane; false when the box is
+// wholly outside the view, so that nothing it lights shows.
+bool FindLightRectangle(const Tevra_Photon& rxPhoton, u32 auRectangle[4]);
+// The dynamic-light draws of a photon touch only its rectangle (FindLightRectangle); false, and nothing cut, when
+// its light shows nowhere. EndLightRectangles puts the whole target back.
+bool CutToLight(const Tevra_Photon& rxPhoton);
+void EndLightRectangles();
+
 // The dynamic photons around a module (its box moved by its offset), at most 32; the count.
 u32 FindModulePhotons(u32 uModule, Tevra_Photon** ppxPhotons);
 // The level's sphere-map texture (requested on first use after each level's reset).

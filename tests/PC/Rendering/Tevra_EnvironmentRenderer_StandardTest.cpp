@@ -1,11 +1,12 @@
 // The standard environment renderer: which passes take which materials (no device), what a frame draws on a
 // device that records its calls, and the fixture room drawn on the real OpenGL device and compared with its
-// reference picture.
+// reference picture, and lit by a photon.
 
 #include "EnvironmentTestSupport.h"
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
+#include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/World/Tevra_Module_System.h"
@@ -16,11 +17,13 @@
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_Standard.h"
+#include "PC/Rendering/Tevra_EnvironmentShading.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "Support/FogSettingsGuard.h"
 #include "Support/PictureCompare.h"
 #include "Support/RecordingDevice.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace
@@ -271,4 +274,71 @@ TEST_F(StandardPicture, ThePillarReflectsTheSkyAboveAndTheGroundBelow)
     // so the reflection tints it.
     EXPECT_GT(EnvironmentFixture::SkyOverGround(xPicture, 0.1f, 0.3f),
               EnvironmentFixture::SkyOverGround(xPicture, 0.7f, 0.9f) + 5);
+}
+
+// A photon near the floor lights a patch of it; its draws are cut to the screen rectangle its range reaches, and
+// the patch lies wholly inside, clear of the rectangle's edge. A photon behind the eye lights nothing on the screen; one around the eye
+// keeps the whole viewport.
+TEST_F(StandardPicture, APhotonsLightIsDrawnOnlyInsideTheRectangleItsRangeReaches)
+{
+    ASSERT_TRUE(LoadFixture(false));
+    Tevra_Fog::SetFogEnabled(false);
+    Tevra_Photon::Initialise();
+    PlaceCamera();
+    const auto Draw = [] {
+        Tevra_Render::BeginFrame();
+        Tevra_Direct3D::D3DDevice->Clear(true, true, false, 0xFF000000u, 1.0f, 0);
+        Standard::Render();
+        Picture xPicture = PictureCompare::ReadBackBuffer();
+        Tevra_Render::EndFrame();
+        return xPicture;
+    };
+    const Picture xDark = Draw();
+
+    Tevra_Photon* pxPhoton = Tevra_Photon::CreateDynamicPhoton();
+    ASSERT_NE(pxPhoton, nullptr);
+    pxPhoton->m_xPos = {5.0f, 1.4f, 7.0f};
+    pxPhoton->m_fRange = 1.2f;
+    pxPhoton->m_fRed = 1.0f;
+    pxPhoton->m_fGreen = 0.8f;
+    const Picture xLit = Draw();
+    EXPECT_GT(Standard::GetStripsDrawn(Standard::PASS_DYNAMIC_LIGHTS), 0u);
+
+    u32 auRectangle[4] = {};
+    ASSERT_TRUE(Tevra_EnvironmentShading::FindLightRectangle(*pxPhoton, auRectangle));
+    EXPECT_LT((auRectangle[2] - auRectangle[0]) * (auRectangle[3] - auRectangle[1]), WIDTH * HEIGHT / 4u);
+    EXPECT_GT(auRectangle[0], 0u); // wholly inside the view
+    EXPECT_GT(auRectangle[1], 0u);
+    EXPECT_LT(auRectangle[2], static_cast<u32>(WIDTH));
+    EXPECT_LT(auRectangle[3], static_cast<u32>(HEIGHT));
+    u32 uLit = 0;
+    u32 uAtOrPastTheEdge = 0;
+    for (u32 uY = 0; uY < HEIGHT; ++uY)
+        for (u32 uX = 0; uX < WIDTH; ++uX)
+        {
+            const u32 uAt = (uY * WIDTH + uX) * 4;
+            bool bChanged = false;
+            for (u32 uChannel = 0; uChannel < 3; ++uChannel)
+                bChanged = bChanged || std::abs(xLit.xRGBA[uAt + uChannel] - xDark.xRGBA[uAt + uChannel]) > 12;
+            if (!bChanged)
+                continue;
+            ++uLit;
+            // The light fades out inside its box (the attenuation maps' rims keep under 2 % of it, a few levels
+            // here): a rectangle cut too small would show the lit patch ending at the rectangle's edge.
+            if (uX <= auRectangle[0] || uX + 1 >= auRectangle[2] || uY <= auRectangle[1] || uY + 1 >= auRectangle[3])
+                ++uAtOrPastTheEdge;
+        }
+    EXPECT_GT(uLit, 50u);
+    EXPECT_EQ(uAtOrPastTheEdge, 0u);
+
+    pxPhoton->m_xPos = {5.0f, -0.5f, -4.0f}; // behind the eye
+    pxPhoton->m_fRange = 1.0f;
+    EXPECT_FALSE(Tevra_EnvironmentShading::FindLightRectangle(*pxPhoton, auRectangle));
+    pxPhoton->m_xPos = {5.0f, -0.5f, 0.5f}; // around it
+    ASSERT_TRUE(Tevra_EnvironmentShading::FindLightRectangle(*pxPhoton, auRectangle));
+    EXPECT_EQ(auRectangle[0], 0u);
+    EXPECT_EQ(auRectangle[1], 0u);
+    EXPECT_EQ(auRectangle[2], static_cast<u32>(WIDTH));
+    EXPECT_EQ(auRectangle[3], static_cast<u32>(HEIGHT));
+    Tevra_Photon::Shutdown();
 }
