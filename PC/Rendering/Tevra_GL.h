@@ -74,8 +74,6 @@ public:
     static void SetCameraViewport();
     // The same with the depth range given (0..1 above): 1..1 puts everything drawn on the far plane.
     static void SetCameraViewport(f32 fMinZ, f32 fMaxZ);
-    // The pixels of the current camera's viewport, as SetCameraViewport gives them (depth range 0..1).
-    static Tevra_D3DViewport GetCameraViewport();
     // The D3D-convention matrices SetCameraViewport gives the device, for the current camera.
     static Tevra_D3DMatrix BuildViewMatrix();
     static Tevra_D3DMatrix BuildProjectionMatrix();
