@@ -469,6 +469,8 @@ struct NetworkOptions
     std::vector<std::string> xMoreClients;
     // When set, the client starts only once the host has said this (a machine that joins a game under way).
     std::string xClientAfterHostSays;
+    // Files the client's folder holds before it starts (its save file, say), as for a ScriptRun.
+    RunFiles xClientFiles;
 };
 
 // Script lines (at the frame given) that bring a multiplayer game's player into play through his pages, the way
@@ -536,7 +538,7 @@ public:
                                          "GLYNT_PORT=" + std::to_string(xPorts[1]), "GLYNT_FRAME_RATE=30"};
         xClient.insert(xClient.end(), rxOptions.xClient.begin(), rxOptions.xClient.end());
         m_pxClient = std::make_unique<ScriptRun>(xLevel, bJoinPage ? JOIN_BY_PAGE + xClientScript : xClientScript,
-                                                 xClient, rxOptions.xRun);
+                                                 xClient, rxOptions.xRun, rxOptions.xClientFiles);
         ScriptRun* pxBefore = m_pxClient.get();
         for (std::size_t u = 0; u < rxOptions.xMoreClients.size(); ++u)
         {

@@ -38,12 +38,15 @@ s32 FirstPackableChoice(s32 iSlot, s32 iSkill)
 }
 
 // Whether the weapon may stand in the choice: one the skill may pick for the choice's slot, or the slot's fallback
-// when the skill has none there.
+// when the skill has none there among the types of five bits (the medic's equipment: he may take the fallback or
+// his medipack, which the third choice carries too).
 bool IsChoiceAllowed(u32 uChoice, s32 eWeapon, s32 iSkill)
 {
     const s32 iSlot = s_aiChoiceSlots[uChoice];
-    return FirstPackableChoice(iSlot, iSkill) >= 0 ? GLYNT_Game_State::IsWeaponAllowed(eWeapon, iSlot, iSkill)
-                                                   : eWeapon == s_aiFallbacks[uChoice];
+    if (FirstPackableChoice(iSlot, iSkill) >= 0)
+        return GLYNT_Game_State::IsWeaponAllowed(eWeapon, iSlot, iSkill);
+    return eWeapon == s_aiFallbacks[uChoice] || (GLYNT_PlayerInfo::IsPackableChoice(uChoice, eWeapon) &&
+                                                 GLYNT_Game_State::IsWeaponAllowed(eWeapon, iSlot, iSkill));
 }
 
 f32 (*s_pfnGetTeamScore)(s32 iTeam) = nullptr;

@@ -8,6 +8,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Player/Server/GLYNT_MedicNotice.h"
 #include "Game/Independent/Player/Server/GLYNT_PlayerTasks_Message.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity_Messages.h"
@@ -52,6 +53,22 @@ constexpr u16 STAMPED_MESSAGES[GLYNT_ControllerEntity::NUM_MESSAGE_STAMPS] = {
     GLYNT_MSG_INVENTORY_REQUEST_ITEM,
     GLYNT_MSG_INVENTORY_GIVE_WEAPON,
 };
+
+// Another machine's medic notice reaches the host's own player only through the host's routing, which passed it
+// for the medic of the sending machine (a start only for the patient in his reach): what that check recorded still
+// holds for a start, and a stop names the sender's own medic.
+bool IsVouchedMedicNotice(const Tevra_Message& rxMessage, Tevra_Guid uPlayer)
+{
+    const u16 uId = rxMessage.GetMessageId();
+    if ((uId != GLYNT_MSG_INVENTORY_MEDIC_START && uId != GLYNT_MSG_INVENTORY_MEDIC_STOP) ||
+        rxMessage.GetDataSize() != 4 || !rxMessage.GetConstData())
+        return false;
+    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+    const Tevra_Guid uMedic = xReader.ReadU32();
+    if (xReader.Failed() || !Tevra_Network_SenderCheck::IsSenderPlayer(rxMessage, uMedic))
+        return false;
+    return uId == GLYNT_MSG_INVENTORY_MEDIC_STOP || GLYNT_MedicNotice::GetPatient(uMedic) == uPlayer;
+}
 
 bool IsUnstamped(u16 uMessageId)
 {
@@ -159,8 +176,9 @@ bool GLYNT_ControllerEntity::HandleMessage(Tevra_Message* pxMessage)
                       uMessageId == GLYNT_MSG_PLAYER_SPAWNPARAMSSET || uMessageId == GLYNT_MSG_PLAYER_TEAMSPAWNALLOWED;
     if (!bOwn)
         return GLYNT_Entity_NetworkFPSPlayer::HandleMessage(pxMessage);
-    // Only the host speaks to a player's controller; other players only through chat.
-    if (!bChat && !Tevra_Network_SenderCheck::IsTrustedSource(*pxMessage))
+    // Only the host speaks to a player's controller; other players only through chat, and a medic through the
+    // notice the host's routing vouched for.
+    if (!bChat && !Tevra_Network_SenderCheck::IsTrustedSource(*pxMessage) && !IsVouchedMedicNotice(*pxMessage, GetGuid()))
         return Tevra_Network_SenderCheck::Refuse(*pxMessage, "message reserved to the host"), true;
     if (!GLYNT_Entity_System::CheckMessageTimeStamp(*pxMessage, GetMessageTimeStamp(uMessageId)))
         return false;

@@ -119,9 +119,14 @@ TEST_F(GameStateChoicesTest, AKitIsTakenOnlyWhenEveryChoiceIsTheSkillsForItsSlot
         {"a team of no side",
          ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL, GLYNT_TEAM_USARMY),
          false},
-        // The medic's own equipment does not travel in the packed record: his slot takes its fallback only.
+        // The medic's slot has no choice of his among the types of five bits: it takes its fallback, or his
+        // medipack, which the third choice carries.
         {"medic with the fallback",
          ChoiceKit(CHOICE_MEDIC, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL), true},
+        {"medic with the medipack",
+         ChoiceKit(CHOICE_MEDIC, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_MEDIPACK), true},
+        {"assault with the medipack",
+         ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_MEDIPACK), false},
         {"medic with claymores", ChoiceKit(CHOICE_MEDIC, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_CLAYMORE),
          false},
         {"medic with a sniper rifle",

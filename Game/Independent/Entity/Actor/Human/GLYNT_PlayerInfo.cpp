@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -25,6 +26,23 @@ constexpr s32 NUM_CLASSES = 2;
 constexpr s32 LAST_SPAWN_ZONE = 9;
 constexpr u32 PACKED_ZONE_NONE = 15;
 constexpr u32 STATE_INFO_HEAD_BYTES = 16;
+
+constexpr u32 ITEM_CHOICE = 2;
+constexpr u32 PACKED_WEAPON_SPAN = GLYNT_PlayerInfo::MAX_PACKED_WEAPON + 1;
+
+// The items beyond the five bits that the third choice still carries: the medic's syringe and medipack, written
+// as their low five bits. No other third choice has those bits (they are primary weapons' types), so they read
+// back as the item.
+bool IsWideItem(s32 eWeapon)
+{
+    return eWeapon == GLYNT_WEAPON_SYRINGE || eWeapon == GLYNT_WEAPON_MEDIPACK;
+}
+
+s32 UnpackChoice(u32 uChoice, u32 uField)
+{
+    const s32 eWide = static_cast<s32>(uField + PACKED_WEAPON_SPAN);
+    return uChoice == ITEM_CHOICE && IsWideItem(eWide) ? eWide : static_cast<s32>(uField);
+}
 
 bool IsServerOverRealNetwork()
 {
@@ -86,11 +104,18 @@ bool GLYNT_PlayerInfo::SetSpawnZone(s32 iZone)
     return true;
 }
 
+bool GLYNT_PlayerInfo::IsPackableChoice(u32 uChoice, s32 eWeapon)
+{
+    if (eWeapon >= 0 && eWeapon <= static_cast<s32>(MAX_PACKED_WEAPON))
+        return true;
+    return uChoice == ITEM_CHOICE && IsWideItem(eWeapon);
+}
+
 bool GLYNT_PlayerInfo::IsPackable() const
 {
-    for (s32 iWeapon : m_aiWeapons)
+    for (u32 uChoice = 0; uChoice < 3; ++uChoice)
     {
-        if (iWeapon < 0 || iWeapon > static_cast<s32>(MAX_PACKED_WEAPON))
+        if (!IsPackableChoice(uChoice, m_aiWeapons[uChoice]))
             return false;
     }
     return true;
@@ -123,8 +148,8 @@ u32 GLYNT_PlayerInfo::GetPackedSize() const
 
 void GLYNT_PlayerInfo::Pack(Tevra_RecordWriter& rxWriter) const
 {
-    // Five bits carry weapon types 0..31: a higher type would arrive as another weapon, so such a record is not
-    // written at all.
+    // Five bits carry weapon types 0..31 (and the third choice the medic's items): any other type would arrive as
+    // another weapon, so such a record is not written at all.
     if (!TEVRA_VERIFY(IsPackable(), "Weapon type does not fit the packed player info."))
     {
         rxWriter.Fail();
@@ -173,9 +198,8 @@ bool GLYNT_PlayerInfo::Unpack(Tevra_RecordReader& rxReader)
     }
 
     // Weapon types of five bits, a skill of two and a class of one are always in range.
-    m_aiWeapons[0] = static_cast<s32>(uWord & 31u);
-    m_aiWeapons[1] = static_cast<s32>((uWord >> 5) & 31u);
-    m_aiWeapons[2] = static_cast<s32>((uWord >> 10) & 31u);
+    for (u32 uChoice = 0; uChoice < 3; ++uChoice)
+        m_aiWeapons[uChoice] = UnpackChoice(uChoice, (uWord >> (5 * uChoice)) & 31u);
     m_iTeam = iTeam;
     m_iSkill = static_cast<s32>((uWord >> 18) & 3u);
     m_iClass = static_cast<s32>((uWord >> 20) & 1u);

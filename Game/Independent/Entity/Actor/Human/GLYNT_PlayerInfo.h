@@ -4,7 +4,8 @@
 //
 // GLYNT_PlayerInfo: three weapon choices, team, skill, class, spawn zone and name. Packed form (little-endian,
 // 4-byte aligned): one 32-bit word, then, when its name length L is not 0, L UTF-16 characters:
-//   bits 0-4, 5-9, 10-14  weapon choices 1, 2, 3 (weapon types 0..31 survive)
+//   bits 0-4, 5-9, 10-14  weapon choices 1, 2, 3 (weapon types 0..31 survive; the third choice also carries the
+//                         medic's syringe and medipack as their low five bits, which no other item has)
 //   bits 15-17 team, 18-19 skill, 20 class, 21-24 spawn zone (-1 written as 15)
 //   bits 25-30 L: the name's length plus its terminator rounded up to even, 0 when the name is not sent
 //   bit 31 the talk flag
@@ -39,6 +40,8 @@ public:
     bool SetSpawnZone(s32 iZone); // a packed 15 is -1
     // Whether every weapon choice fits the packed form (Pack fails the writer otherwise).
     bool IsPackable() const;
+    // Whether the weapon fits the packed form as that choice (0..2).
+    static bool IsPackableChoice(u32 uChoice, s32 eWeapon);
     // At most 31 characters; marks the name as set here.
     void SetName(const char16_t* pwcName);
 

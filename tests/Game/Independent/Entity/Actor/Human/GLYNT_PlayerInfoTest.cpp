@@ -92,7 +92,7 @@ TEST(GLYNT_PlayerInfo, FieldsSurviveThePackedWordWithinTheirWidths)
 TEST(GLYNT_PlayerInfo, AWeaponTheFiveBitFieldsCannotCarryIsNotPackedAsAnotherWeapon)
 {
     GLYNT_PlayerInfo xInfo;
-    EXPECT_TRUE(xInfo.SetWeapon(2, 33)); // a real weapon type
+    EXPECT_TRUE(xInfo.SetWeapon(0, 33)); // a real weapon type, but no primary's
     AssertCapture xCapture;
     std::vector<u8> xBytes(8, 0xEE);
     Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
@@ -100,6 +100,30 @@ TEST(GLYNT_PlayerInfo, AWeaponTheFiveBitFieldsCannotCarryIsNotPackedAsAnotherWea
     EXPECT_TRUE(xWriter.Failed());
     EXPECT_EQ(xBytes[0], 0xEE); // nothing written
     EXPECT_TRUE(xCapture.HasMessage("Weapon type does not fit the packed player info."));
+}
+
+TEST(GLYNT_PlayerInfo, TheThirdChoiceCarriesTheMedicsSyringeAndMedipackWhileTheOthersKeepTheirTypes)
+{
+    for (const s32 eItem : {33, 35})
+    {
+        GLYNT_PlayerInfo xInfo;
+        ASSERT_TRUE(xInfo.SetWeapon(0, 3)); // the CAR-15 shares the medipack's low five bits
+        ASSERT_TRUE(xInfo.SetWeapon(1, 1 + 16));
+        ASSERT_TRUE(xInfo.SetWeapon(2, eItem));
+        EXPECT_TRUE(xInfo.IsPackable()) << eItem;
+        const std::vector<u8> xBytes = Pack(xInfo);
+        GLYNT_PlayerInfo xReceived;
+        Tevra_RecordReader xReader(xBytes.data(), static_cast<u32>(xBytes.size()));
+        ASSERT_TRUE(xReceived.Unpack(xReader)) << eItem;
+        EXPECT_EQ(xReceived.GetWeapon(0), 3) << eItem;
+        EXPECT_EQ(xReceived.GetWeapon(1), 17) << eItem;
+        EXPECT_EQ(xReceived.GetWeapon(2), eItem) << eItem;
+    }
+    // Only the third choice: a primary or sidearm beyond the five bits still does not fit.
+    EXPECT_FALSE(GLYNT_PlayerInfo::IsPackableChoice(0, 35));
+    EXPECT_FALSE(GLYNT_PlayerInfo::IsPackableChoice(1, 33));
+    EXPECT_FALSE(GLYNT_PlayerInfo::IsPackableChoice(2, 34));
+    EXPECT_TRUE(GLYNT_PlayerInfo::IsPackableChoice(2, 21));
 }
 
 TEST(GLYNT_PlayerInfo, OutOfRangeValuesAreRefusedAndAnOddNameLengthIsRefused)
