@@ -118,68 +118,30 @@ void Tevra_EnvironmentShading::SetStage(u32 uStage, eTevra_D3DAddress eAddress, 
 // Tevra_EnvironmentShading::FindLightRectangle
 //   A dynamic light adds the photon's colour through two clamped attenuation maps spanning its range on each axis;
 //   at the box's faces the light has fallen to under 2 % of its strength, and the cut leaves out what lies past
-//   them. Each of the box's corners goes through view x projection
-//   (row vectors, D3D's clip space: x and y from -1 to 1, y up). A corner at or behind the eye's plane has no
-//   place on the screen: a box with some corners there keeps the whole viewport, one with all of them shows
-//   nowhere.
+//   them: the screen rectangle of the box, a pixel to spare on each side.
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_EnvironmentShading::FindLightRectangle(const Tevra_Photon& rxPhoton, u32 auRectangle[4])
 {
-    const Tevra_D3DViewport xViewport = Tevra_Direct3D::BuildCameraViewport();
-    auRectangle[0] = xViewport.uX;
-    auRectangle[1] = xViewport.uY;
-    auRectangle[2] = xViewport.uX + xViewport.uWidth;
-    auRectangle[3] = xViewport.uY + xViewport.uHeight;
+    constexpr f32 MARGIN_PIXELS = 1.0f;
+    Tevra_D3DViewport xRectangle = Tevra_Direct3D::BuildCameraViewport();
     const f32 fRange = rxPhoton.m_fRange;
-    if (!(fRange > 0.0f) || !std::isfinite(fRange))
-        return true;
-    const Tevra_D3DMatrix xViewProjection =
-        Tevra_Direct3D::BuildViewMatrix().Multiply(Tevra_Direct3D::BuildProjectionMatrix());
-    constexpr f32 NEAREST_W = 1e-3f;
-    f32 fMinX = 1e30f;
-    f32 fMinY = 1e30f;
-    f32 fMaxX = -1e30f;
-    f32 fMaxY = -1e30f;
-    u32 uBehind = 0;
-    for (u32 uCorner = 0; uCorner < 8; ++uCorner)
+    if (fRange > 0.0f && std::isfinite(fRange))
     {
-        const f32 afCorner[4] = {rxPhoton.m_xPos.x + ((uCorner & 1) ? fRange : -fRange),
-                                 rxPhoton.m_xPos.y + ((uCorner & 2) ? fRange : -fRange),
-                                 rxPhoton.m_xPos.z + ((uCorner & 4) ? fRange : -fRange), 1.0f};
-        f32 afClip[4];
-        xViewProjection.Transform(afCorner, afClip);
-        if (!(afClip[3] > NEAREST_W))
+        // Corner bit 0 picks the side along x, bit 1 along y, bit 2 along z.
+        f32 aafCorners[8][3];
+        for (u32 uCorner = 0; uCorner < 8; ++uCorner)
         {
-            ++uBehind;
-            continue;
+            aafCorners[uCorner][0] = rxPhoton.m_xPos.x + ((uCorner & 1) ? fRange : -fRange);
+            aafCorners[uCorner][1] = rxPhoton.m_xPos.y + ((uCorner & 2) ? fRange : -fRange);
+            aafCorners[uCorner][2] = rxPhoton.m_xPos.z + ((uCorner & 4) ? fRange : -fRange);
         }
-        const f32 fX = afClip[0] / afClip[3];
-        const f32 fY = afClip[1] / afClip[3];
-        fMinX = std::min(fMinX, fX);
-        fMaxX = std::max(fMaxX, fX);
-        fMinY = std::min(fMinY, fY);
-        fMaxY = std::max(fMaxY, fY);
+        if (!Tevra_Direct3D::FindScreenRectangle(aafCorners, MARGIN_PIXELS, xRectangle))
+            return false;
     }
-    if (uBehind != 0)
-        return uBehind < 8;
-    if (fMaxX < -1.0f || fMinX > 1.0f || fMaxY < -1.0f || fMinY > 1.0f)
-        return false;
-    // Pixels from the viewport's corner, a pixel to spare on each side; held to the viewport.
-    const f32 fWidth = static_cast<f32>(xViewport.uWidth);
-    const f32 fHeight = static_cast<f32>(xViewport.uHeight);
-    const auto Pixel = [](f32 f, f32 fSize) {
-        return static_cast<u32>(std::clamp(f, 0.0f, fSize));
-    };
-    const u32 uLeft = Pixel(std::floor((fMinX + 1.0f) * 0.5f * fWidth) - 1.0f, fWidth);
-    const u32 uRight = Pixel(std::ceil((fMaxX + 1.0f) * 0.5f * fWidth) + 1.0f, fWidth);
-    const u32 uTop = Pixel(std::floor((1.0f - fMaxY) * 0.5f * fHeight) - 1.0f, fHeight);
-    const u32 uBottom = Pixel(std::ceil((1.0f - fMinY) * 0.5f * fHeight) + 1.0f, fHeight);
-    if (uRight <= uLeft || uBottom <= uTop)
-        return false;
-    auRectangle[0] = xViewport.uX + uLeft;
-    auRectangle[1] = xViewport.uY + uTop;
-    auRectangle[2] = xViewport.uX + uRight;
-    auRectangle[3] = xViewport.uY + uBottom;
+    auRectangle[0] = xRectangle.uX;
+    auRectangle[1] = xRectangle.uY;
+    auRectangle[2] = xRectangle.uX + xRectangle.uWidth;
+    auRectangle[3] = xRectangle.uY + xRectangle.uHeight;
     return true;
 }
 

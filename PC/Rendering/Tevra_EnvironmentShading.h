@@ -39,8 +39,8 @@ void SetStage(u32 uStage, eTevra_D3DAddress eAddress, bool bNoMip);
 
 // The pixels of the current camera's viewport that a photon's light can reach: the screen rectangle of the box
 // its attenuation maps cover (its position +- its range), a pixel wider on each side, [x0, x1) x [y0, y1) from
-// the target's top-left corner. The whole viewport when the box reaches the eye's plane; false when the box is
-// wholly outside the view, so that nothing it lights shows.
+// the target's top-left corner (Tevra_Direct3D::FindScreenRectangle); false when the box is wholly outside the
+// view, so that nothing it lights shows.
 bool FindLightRectangle(const Tevra_Photon& rxPhoton, u32 auRectangle[4]);
 // The dynamic-light draws of a photon touch only its rectangle (FindLightRectangle); false, and nothing cut, when
 // its light shows nowhere. EndLightRectangles puts the whole target back.

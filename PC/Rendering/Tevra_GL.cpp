@@ -466,6 +466,65 @@ Tevra_D3DViewport Tevra_Direct3D::BuildCameraViewport(f32 fMinZ, f32 fMaxZ)
                              fMaxZ};
 }
 
+bool Tevra_Direct3D::FindScreenRectangle(const f32 (&aafCorners)[8][3], f32 fMargin, Tevra_D3DViewport& rxRectangle)
+{
+    // The camera's near plane, a little nearer, so that rounding never moves a corner behind it.
+    constexpr f32 NEAREST_SIGHT = 0.099f;
+    const Tevra_D3DMatrix xViewProjection = BuildViewMatrix().Multiply(BuildProjectionMatrix());
+    f32 aafClip[8][4];
+    for (u32 uCorner = 0; uCorner < 8; ++uCorner)
+    {
+        const f32 afPoint[4] = {aafCorners[uCorner][0], aafCorners[uCorner][1], aafCorners[uCorner][2], 1.0f};
+        xViewProjection.Transform(afPoint, aafClip[uCorner]);
+    }
+    const Tevra_D3DViewport xViewport = BuildCameraViewport();
+    f32 fLeft = 0.0f, fRight = 0.0f, fTop = 0.0f, fBottom = 0.0f;
+    bool bAny = false;
+    const auto Add = [&](const f32* pfClip) {
+        const f32 fX = static_cast<f32>(xViewport.uX) + (pfClip[0] / pfClip[3] + 1.0f) * 0.5f * xViewport.uWidth;
+        const f32 fY = static_cast<f32>(xViewport.uY) + (1.0f - pfClip[1] / pfClip[3]) * 0.5f * xViewport.uHeight;
+        fLeft = bAny ? std::fmin(fLeft, fX) : fX;
+        fRight = bAny ? std::fmax(fRight, fX) : fX;
+        fTop = bAny ? std::fmin(fTop, fY) : fY;
+        fBottom = bAny ? std::fmax(fBottom, fY) : fY;
+        bAny = true;
+    };
+    for (u32 uCorner = 0; uCorner < 8; ++uCorner)
+    {
+        const f32* pfA = aafClip[uCorner];
+        if (pfA[3] >= NEAREST_SIGHT)
+            Add(pfA);
+        // Each edge once, from its corner with the lower index.
+        for (u32 uBit = 1; uBit < 8; uBit <<= 1)
+        {
+            if (uCorner & uBit)
+                continue;
+            const f32* pfB = aafClip[uCorner | uBit];
+            if ((pfA[3] >= NEAREST_SIGHT) == (pfB[3] >= NEAREST_SIGHT))
+                continue;
+            const f32 fT = (NEAREST_SIGHT - pfA[3]) / (pfB[3] - pfA[3]);
+            const f32 afCut[4] = {pfA[0] + (pfB[0] - pfA[0]) * fT, pfA[1] + (pfB[1] - pfA[1]) * fT,
+                                  pfA[2] + (pfB[2] - pfA[2]) * fT, NEAREST_SIGHT};
+            Add(afCut);
+        }
+    }
+    if (!bAny)
+        return false;
+    const f32 fViewLeft = static_cast<f32>(xViewport.uX);
+    const f32 fViewTop = static_cast<f32>(xViewport.uY);
+    const f32 fViewRight = fViewLeft + static_cast<f32>(xViewport.uWidth);
+    const f32 fViewBottom = fViewTop + static_cast<f32>(xViewport.uHeight);
+    fLeft = std::fmax(std::floor(fLeft - fMargin), fViewLeft);
+    fTop = std::fmax(std::floor(fTop - fMargin), fViewTop);
+    fRight = std::fmin(std::ceil(fRight + fMargin), fViewRight);
+    fBottom = std::fmin(std::ceil(fBottom + fMargin), fViewBottom);
+    if (!(fLeft < fRight && fTop < fBottom))
+        return false;
+    rxRectangle = Tevra_D3DViewport{static_cast<u32>(fLeft), static_cast<u32>(fTop), static_cast<u32>(fRight - fLeft),
+                                    static_cast<u32>(fBottom - fTop), 0.0f, 1.0f};
+    return true;
+}
+
 Tevra_D3DHandle Tevra_Direct3D::GetDefaultTexture()
 {
     return s_uDefaultTexture;

@@ -79,6 +79,11 @@ public:
     static Tevra_D3DMatrix BuildProjectionMatrix();
     // The current camera's viewport in pixels, as SetCameraViewport sets it.
     static Tevra_D3DViewport BuildCameraViewport(f32 fMinZ = 0.0f, f32 fMaxZ = 1.0f);
+    // Where a solid of eight corners (world space; corners whose indices differ in one bit share an edge) shows in
+    // the current camera's viewport: the pixels holding it (rows from the top), widened by fMargin and held to the
+    // viewport. Edges that cross the camera's near plane are cut there. False when none of it lies in front of the
+    // camera or none of it shows.
+    static bool FindScreenRectangle(const f32 (&aafCorners)[8][3], f32 fMargin, Tevra_D3DViewport& rxRectangle);
 
     static Tevra_D3DHandle GetDefaultTexture();
 

@@ -36,78 +36,26 @@ void RestoreCameraView()
         Tevra_Direct3D::SetCameraViewport();
 }
 
-// The camera's near plane (a little nearer, so that rounding never moves a corner behind it).
-constexpr f32 NEAREST_SIGHT = 0.099f;
-
 // ---------------------------------------------------------------------------------------------------------------
 // PyramidOnScreen
 //   The projection drops every pixel outside the light's pyramid, so the pixels it can darken lie where the
-//   pyramid shows between its near plane and the depth fFar. Its corners go through the camera's view and
-//   projection; the edges that cross the camera's near plane are cut there. The rectangle holding them, a few
-//   pixels wider, within the viewport (rows from the top); false when none of the pyramid is in front of the
-//   camera or the rectangle is empty.
+//   pyramid shows between its near plane and the depth fFar: the screen rectangle of its eight corners, a few
+//   pixels wider; false when none of the pyramid is in front of the camera or the rectangle is empty.
 // ---------------------------------------------------------------------------------------------------------------
 bool PyramidOnScreen(const Tevra_Vector_3& xLight, f32 fNear, f32 fFar, f32 fSpread, Tevra_D3DViewport& rxRectangle)
 {
     constexpr f32 MARGIN_PIXELS = 2.0f;
-    const Tevra_D3DMatrix xViewProjection =
-        Tevra_Direct3D::BuildViewMatrix().Multiply(Tevra_Direct3D::BuildProjectionMatrix());
-    f32 aafClip[8][4];
+    // Corner bit 0 picks the side along x, bit 1 along z, bit 2 the far end.
+    f32 aafCorners[8][3];
     for (u32 uCorner = 0; uCorner < 8; ++uCorner)
     {
-        const f32 fDepth = uCorner < 4 ? fNear : fFar;
+        const f32 fDepth = (uCorner & 4) ? fFar : fNear;
         const f32 fHalf = fDepth * fSpread;
-        const u32 uRound = uCorner & 3; // (-, -), (+, -), (+, +), (-, +)
-        const f32 afPoint[4] = {xLight.x + ((uRound == 1 || uRound == 2) ? fHalf : -fHalf), xLight.y + fDepth,
-                                xLight.z + (uRound >= 2 ? fHalf : -fHalf), 1.0f};
-        for (u32 uColumn = 0; uColumn < 4; ++uColumn)
-            aafClip[uCorner][uColumn] = afPoint[0] * xViewProjection.m[0][uColumn] +
-                                        afPoint[1] * xViewProjection.m[1][uColumn] +
-                                        afPoint[2] * xViewProjection.m[2][uColumn] + xViewProjection.m[3][uColumn];
+        aafCorners[uCorner][0] = xLight.x + ((uCorner & 1) ? fHalf : -fHalf);
+        aafCorners[uCorner][1] = xLight.y + fDepth;
+        aafCorners[uCorner][2] = xLight.z + ((uCorner & 2) ? fHalf : -fHalf);
     }
-    const Tevra_D3DViewport xViewport = Tevra_Direct3D::BuildCameraViewport();
-    f32 fLeft = 0.0f, fRight = 0.0f, fTop = 0.0f, fBottom = 0.0f;
-    bool bAny = false;
-    const auto Add = [&](const f32* pfClip) {
-        const f32 fX = static_cast<f32>(xViewport.uX) + (pfClip[0] / pfClip[3] + 1.0f) * 0.5f * xViewport.uWidth;
-        const f32 fY = static_cast<f32>(xViewport.uY) + (1.0f - pfClip[1] / pfClip[3]) * 0.5f * xViewport.uHeight;
-        fLeft = bAny ? std::fmin(fLeft, fX) : fX;
-        fRight = bAny ? std::fmax(fRight, fX) : fX;
-        fTop = bAny ? std::fmin(fTop, fY) : fY;
-        fBottom = bAny ? std::fmax(fBottom, fY) : fY;
-        bAny = true;
-    };
-    static const u8 s_aauEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                         {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    for (u32 uCorner = 0; uCorner < 8; ++uCorner)
-        if (aafClip[uCorner][3] >= NEAREST_SIGHT)
-            Add(aafClip[uCorner]);
-    for (const auto& rauEdge : s_aauEdges)
-    {
-        const f32* pfA = aafClip[rauEdge[0]];
-        const f32* pfB = aafClip[rauEdge[1]];
-        if ((pfA[3] >= NEAREST_SIGHT) == (pfB[3] >= NEAREST_SIGHT))
-            continue;
-        const f32 fT = (NEAREST_SIGHT - pfA[3]) / (pfB[3] - pfA[3]);
-        const f32 afCut[4] = {pfA[0] + (pfB[0] - pfA[0]) * fT, pfA[1] + (pfB[1] - pfA[1]) * fT,
-                              pfA[2] + (pfB[2] - pfA[2]) * fT, NEAREST_SIGHT};
-        Add(afCut);
-    }
-    if (!bAny)
-        return false;
-    const f32 fViewLeft = static_cast<f32>(xViewport.uX);
-    const f32 fViewTop = static_cast<f32>(xViewport.uY);
-    const f32 fViewRight = fViewLeft + static_cast<f32>(xViewport.uWidth);
-    const f32 fViewBottom = fViewTop + static_cast<f32>(xViewport.uHeight);
-    fLeft = std::fmax(std::floor(fLeft - MARGIN_PIXELS), fViewLeft);
-    fTop = std::fmax(std::floor(fTop - MARGIN_PIXELS), fViewTop);
-    fRight = std::fmin(std::ceil(fRight + MARGIN_PIXELS), fViewRight);
-    fBottom = std::fmin(std::ceil(fBottom + MARGIN_PIXELS), fViewBottom);
-    if (!(fLeft < fRight && fTop < fBottom))
-        return false;
-    rxRectangle = Tevra_D3DViewport{static_cast<u32>(fLeft), static_cast<u32>(fTop), static_cast<u32>(fRight - fLeft),
-                                    static_cast<u32>(fBottom - fTop), 0.0f, 1.0f};
-    return true;
+    return Tevra_Direct3D::FindScreenRectangle(aafCorners, MARGIN_PIXELS, rxRectangle);
 }
 } // namespace
 
