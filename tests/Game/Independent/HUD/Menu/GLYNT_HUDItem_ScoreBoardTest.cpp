@@ -40,6 +40,17 @@ protected:
         GLYNT_HUDItem_GameDesktop::UpdateDesktop();
     }
 
+    // A one-player desktop with its player in play; its scoreboard page (null when that slot holds another page).
+    static GLYNT_HUDItem_ScoreboardPage* ScoreboardPageInPlay()
+    {
+        GLYNT_HUDItem_GameDesktop::Initialise(1);
+        GLYNT_HUDItem_GameDesktop* pxDesktop = GLYNT_HUDItem_GameDesktop::Get();
+        auto* pxPage = dynamic_cast<GLYNT_HUDItem_ScoreboardPage*>(
+            pxDesktop->GetPlayerDesktop(0)->GetPage(GLYNT_HUDItem_PlayerPauseDesktop::PAGE_SCOREBOARD));
+        pxDesktop->OpenPlayingPage(0);
+        return pxPage;
+    }
+
     CoreDataGuard m_xCoreData;
     MenuClock m_xClock;
 };
@@ -113,12 +124,9 @@ TEST_F(ScoreBoard, ABoardWithoutPlayersCountsNoneInItsFooter)
 
 TEST_F(ScoreBoard, TheKeyShowsTheScoreboardPageWhileItIsHeld)
 {
-    GLYNT_HUDItem_GameDesktop::Initialise(1);
-    GLYNT_HUDItem_GameDesktop* pxDesktop = GLYNT_HUDItem_GameDesktop::Get();
-    auto* pxPage = dynamic_cast<GLYNT_HUDItem_ScoreboardPage*>(
-        pxDesktop->GetPlayerDesktop(0)->GetPage(GLYNT_HUDItem_PlayerPauseDesktop::PAGE_SCOREBOARD));
+    GLYNT_HUDItem_ScoreboardPage* pxPage = ScoreboardPageInPlay();
     ASSERT_NE(pxPage, nullptr);
-    pxDesktop->OpenPlayingPage(0);
+    GLYNT_HUDItem_GameDesktop* pxDesktop = GLYNT_HUDItem_GameDesktop::Get();
     pxDesktop->ShowScoreboard(0, true);
     // Outside team games one board for everybody, in team games one per team.
     for (const u8 bTeamGame : {u8{0}, u8{1}})
@@ -139,12 +147,9 @@ TEST_F(ScoreBoard, TheKeyShowsTheScoreboardPageWhileItIsHeld)
 
 TEST_F(ScoreBoard, EveryColumnFitsItsBoard)
 {
-    GLYNT_HUDItem_GameDesktop::Initialise(1);
-    GLYNT_HUDItem_GameDesktop* pxDesktop = GLYNT_HUDItem_GameDesktop::Get();
-    auto* pxPage = dynamic_cast<GLYNT_HUDItem_ScoreboardPage*>(
-        pxDesktop->GetPlayerDesktop(0)->GetPage(GLYNT_HUDItem_PlayerPauseDesktop::PAGE_SCOREBOARD));
+    GLYNT_HUDItem_ScoreboardPage* pxPage = ScoreboardPageInPlay();
     ASSERT_NE(pxPage, nullptr);
-    pxDesktop->OpenPlayingPage(0);
+    GLYNT_HUDItem_GameDesktop* pxDesktop = GLYNT_HUDItem_GameDesktop::Get();
     pxDesktop->ShowScoreboard(0, true);
     for (const u8 bTeamGame : {u8{0}, u8{1}})
     {
@@ -182,12 +187,9 @@ TEST_F(ScoreBoard, EveryColumnFitsItsBoard)
 
 TEST_F(ScoreBoard, BackOrAFreshTabClosesThePageButTheHeldTabThatShowedItDoesNot)
 {
-    GLYNT_HUDItem_GameDesktop::Initialise(1);
-    GLYNT_HUDItem_GameDesktop* pxDesktop = GLYNT_HUDItem_GameDesktop::Get();
-    auto* pxPage = dynamic_cast<GLYNT_HUDItem_ScoreboardPage*>(
-        pxDesktop->GetPlayerDesktop(0)->GetPage(GLYNT_HUDItem_PlayerPauseDesktop::PAGE_SCOREBOARD));
+    GLYNT_HUDItem_ScoreboardPage* pxPage = ScoreboardPageInPlay();
     ASSERT_NE(pxPage, nullptr);
-    pxDesktop->OpenPlayingPage(0);
+    GLYNT_HUDItem_GameDesktop* pxDesktop = GLYNT_HUDItem_GameDesktop::Get();
     for (const u32 uKey : {u32{Tevra_Input::KEY_TAB}, u32{Tevra_Input::KEY_BACKSPACE}})
     {
         // Tab held shows the page; a second past the menu keys' hold it is still open.
