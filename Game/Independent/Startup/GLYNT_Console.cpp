@@ -1,4 +1,5 @@
 #include "Game/Independent/Startup/GLYNT_Console.h"
+#include "Game/Independent/Startup/GLYNT_Console_Handlers.h"
 
 #include "Game/Independent/Camera/GLYNT_GameCamera.h"
 #include "Game/Independent/Context/GLYNT_GameContext.h"
@@ -25,68 +26,20 @@ namespace
 {
 using Console = Tevra_CommandConsole;
 using Project = Tevra_Project_CommandConsole;
+using GLYNT_ConsoleHandlers::AddOnce;
+using GLYNT_ConsoleHandlers::ClampS32;
+using GLYNT_ConsoleHandlers::IsHost;
+using GLYNT_ConsoleHandlers::MayChange;
+using GLYNT_ConsoleHandlers::NotifyClients;
+using GLYNT_ConsoleHandlers::OnOff;
+using GLYNT_ConsoleHandlers::Rules;
+using GLYNT_ConsoleHandlers::RunSetting;
+using GLYNT_ConsoleHandlers::Setting;
 
 bool s_bDebugPlayerState = false;
 bool s_bDebugTimeouts = false;
 bool s_bDeveloper = false;
 u32 s_uPinnedContext = 0;
-
-const char16_t* OnOff(bool bOn)
-{
-    return bOn ? u"on" : u"off";
-}
-
-s32 ClampS32(s32 iValue, s32 iMin, s32 iMax)
-{
-    return iValue < iMin ? iMin : iValue > iMax ? iMax : iValue;
-}
-
-bool IsHost()
-{
-    return Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsServer();
-}
-
-// A change to the rules or the server's settings reaches the clients at once.
-void NotifyClients()
-{
-    if (IsHost() && Tevra_Network::IsExternalNetworkActive())
-        GLYNT_Game_State::SendSettings(TEVRA_GUID_ALLCLIENTS, true);
-}
-
-GLYNT_Core_Data_GameRules& Rules()
-{
-    return GLYNT_Core_Data::Get().GetCurrentGameRules();
-}
-
-// ---- The handler pattern: help, state, or the change after the context check ----
-template <class T> struct Setting
-{
-    const char16_t* pwcHelp;
-    void (*pfnState)();
-    void (*pfnApply)(T);
-    u32 uAllowed;
-    bool bNotify;
-};
-
-template <class T> bool RunSetting(const Setting<T>& rxSetting, T xValue, bool bNoParam, bool bHelp)
-{
-    if (bHelp)
-    {
-        Console::Printf(u"%s", rxSetting.pwcHelp);
-        rxSetting.pfnState();
-        return true;
-    }
-    if (!bNoParam)
-    {
-        if (!GLYNT_Console::CheckContext(rxSetting.uAllowed, true))
-            return false;
-        rxSetting.pfnApply(xValue);
-        if (rxSetting.bNotify)
-            NotifyClients();
-    }
-    rxSetting.pfnState();
-    return true;
-}
 
 // ---- General set ----
 const Setting<bool> FRIENDLY_FIRE = {
@@ -469,11 +422,6 @@ bool BehindCam(s32 iGuid, bool bNoParam, bool bHelp)
 // ---- Maps and limits, through the game core ----
 using WideString = Console::CmdFunctionWideString;
 
-// Help and state lines are printed by the callers; false when the context refuses the change.
-bool MayChange(bool bNoParam, bool bHelp, u32 uAllowed)
-{
-    return !bHelp && !bNoParam && GLYNT_Console::CheckContext(uAllowed, true);
-}
 
 void PrintCurrentMap()
 {
@@ -712,12 +660,6 @@ bool SetAutoAimOnServer(s32 iValue, bool bNoParam, bool bHelp)
     return RunSetting(AUTO_AIM, iValue, bNoParam, bHelp);
 }
 
-template <class Fn> void AddOnce(const char16_t* pwcName, bool (*pfnAdd)(const char16_t*, Fn, u32, u32), Fn pfn,
-                                 u32 uAllowed)
-{
-    if (!Console::CmdExists(pwcName))
-        pfnAdd(pwcName, pfn, 0, uAllowed);
-}
 } // namespace
 
 void GLYNT_Console::RegisterCommands()
@@ -781,6 +723,8 @@ void GLYNT_Console::RegisterCommands()
     AddOnce<Console::CmdFunctionFloat>(u"DoFFarZ", &Console::AddCmdFloat, &DoFFarZ, Project::FLAGS_ANYWHERE);
     AddOnce<Console::CmdFunctionNone>(u"MissionSuccess", &Console::AddCmdNone, &MissionSuccess, Project::FLAGS_SERVER);
     AddOnce<Console::CmdFunctionNone>(u"MissionFailure", &Console::AddCmdNone, &MissionFailure, Project::FLAGS_SERVER);
+    RegisterServerCommands();
+    RegisterClientCommands();
 }
 
 void GLYNT_Console::PinContext(u32 uContext)

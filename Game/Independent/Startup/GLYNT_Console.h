@@ -20,6 +20,10 @@ public:
 
     // Registers the game's commands and variables (once; a second call adds nothing).
     static void RegisterCommands();
+    // The server's administration commands (with the in-game set's statistics, players and chat) and the client's
+    // set (its requests, views, render switches, votes and statistics overlay); RegisterCommands adds both.
+    static void RegisterServerCommands();
+    static void RegisterClientCommands();
     // Where this machine stands now: from the core's state and the network, unless a context was pinned.
     static u32 GetContext();
     // Pins the context (a tool or a test that stands in for the flow); 0 goes back to following the flow.
