@@ -5,8 +5,10 @@
 
 #include "Support/ScriptRun.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using namespace ScriptRunSupport;
 
@@ -54,4 +56,41 @@ TEST(ArmouryRun, APlayerTakesALoadoutAtTheArmouryAndCarriesIt)
     ASSERT_NE(uServer, std::string::npos) << xOutput;
     EXPECT_NE(xOutput.substr(uServer, xOutput.find('\n', uServer) - uServer).find(" weapon 19 "), std::string::npos)
         << xOutput;
+}
+
+// A co-operative game's client does the same from where that game places him, the south start (0, 0, -15) facing
+// north (the host's player starts at the east start, out of his way). He sidesteps west in front of the locker,
+// turns right about to face south, so that he never looks at the striped sign to the west (which sets off the
+// charges by the wall), and walks up to the locker, stopping short of it. Its page opens on his machine, and the
+// loadout he takes there reaches the host: both withhold it, and both have him holding the CAR-15.
+TEST(ArmouryRun, ACoOperativeClientTakesALoadoutAtTheArmoury)
+{
+    const std::string xClient = QUIET_PATROL + "0 wait players 2\n0 wait state 4\n10 key A down\n43 key A up\n"
+                                               "48 report\n50 move 1610 0\n55 key W down\n75 key W up\n85 report\n"
+                                               "86 key E down\n87 key E up\n90 report\n110 key D down\n111 key D up\n"
+                                               "115 key Return down\n116 key Return up\n160 report\n"
+                                               "161 wait file reported\n162 quit\n";
+    const std::string xHost = QUIET_PATROL + "0 wait players 2\n1 wait file taken\n2 report\n3 wait other gone\n4 quit\n";
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=COOP"};
+    NetworkGame xGame("Depot", xHost, xClient, xOptions);
+    ASSERT_TRUE(xGame.Started());
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 160:", xGame.Host(), "taken"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 2:", xGame.Client(), "reported"));
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xClientOutput = xGame.Client().Program().Output();
+    const std::string xHostOutput = xGame.Host().Program().Output();
+    const std::vector<Report> xReports = xGame.Client().Reports();
+    ASSERT_EQ(xReports.size(), 4u) << xClientOutput;
+    // Where his walk ended: in front of the locker at (-4, 0, -19.4), within reach and clear of it.
+    EXPECT_LT(std::fabs(xReports[1].afPlayer[0] + 4.0f), 0.5f) << xClientOutput;
+    EXPECT_GT(xReports[1].afPlayer[2], -18.8f) << xClientOutput;
+    EXPECT_EQ(ArmouryLine(xClientOutput, 85), "withheld 0 open 0") << xClientOutput;
+    EXPECT_EQ(ArmouryLine(xClientOutput, 90), "withheld 0 open 1") << xClientOutput;
+    EXPECT_NE(xClientOutput.find("Run report 90 menu 0: root Spawnparams"), std::string::npos) << xClientOutput;
+    EXPECT_EQ(ArmouryLine(xClientOutput, 160), "withheld 3 open 0") << xClientOutput;
+    EXPECT_EQ(xReports[3].iWeapon, 3) << xClientOutput;
+    // The host, while he is still there: the locker withholds the same and his server half holds the same rifle.
+    EXPECT_EQ(ArmouryLine(xHostOutput, 2), "withheld 3 open 0") << xHostOutput;
+    EXPECT_EQ(ReportLineValue(xHostOutput, 2, "server 1001:", " weapon "), 3.0f) << xHostOutput;
 }
