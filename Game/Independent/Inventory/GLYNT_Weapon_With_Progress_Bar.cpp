@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerStateProperties.h"
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
+#include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
@@ -118,6 +119,9 @@ void GLYNT_Weapon_With_Progress_Bar::StepUsing(const GLYNT_WeaponControlData& xC
                                   : 0.0f;
         m_fCooldown = fInterval - fUseTime;
         UseAmmo(Attack(xControl, true));
+        // What the use gave (the syringe's final dose, say) goes before the stop: the server counts a use only
+        // between its start and its stop.
+        GLYNT_Inventory_Messages::SendAttackMessage(*this);
     }
     else
     {

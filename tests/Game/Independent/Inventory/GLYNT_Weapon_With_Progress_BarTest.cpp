@@ -25,14 +25,18 @@ constexpr Tevra_Guid PB_PATIENT = 1001;
 constexpr u32 PB_HELD = Control::RESET_FLAGS | Control::PRIMARY_HELD;
 constexpr u32 PB_PRESSED = Control::RESET_FLAGS | Control::PRIMARY_HELD | Control::PRIMARY_PRESSED;
 
-// The attack messages of the frames, as the player's own machine shows them at once.
+// The attack messages of the frames, as the player's own machine shows them at once, and for each the use stops
+// sent to the server before it (the server takes a dose only between a use's start and its stop).
 std::vector<GLYNT_AttackMessage> s_xPbAttacks;
+std::vector<u32> s_xPbStopsBefore;
+const RecordingOwner* s_pxPbOwner = nullptr;
 
 void PbRecordAttack(const Tevra_Message& xMessage)
 {
     GLYNT_AttackMessage xAttack;
     EXPECT_TRUE(xAttack.ReadPlain(static_cast<const u8*>(xMessage.GetConstData()), xMessage.GetDataSize()));
     s_xPbAttacks.push_back(xAttack);
+    s_xPbStopsBefore.push_back(s_pxPbOwner ? s_pxPbOwner->Count(GLYNT_MSG_INVENTORY_USE_STOP) : 0u);
 }
 
 struct PatientState
@@ -86,11 +90,14 @@ protected:
         m_pxInventory = std::make_unique<GLYNT_ControlledInventory_System>(PB_MEDIC, &m_xOwner);
         GLYNT_Inventory_Messages::ClearBuffer();
         s_xPbAttacks.clear();
+        s_xPbStopsBefore.clear();
+        s_pxPbOwner = &m_xOwner;
         GLYNT_Inventory_Messages::SetLocalEffectsHook(&PbRecordAttack);
     }
     void TearDown() override
     {
         GLYNT_Inventory_Messages::SetLocalEffectsHook(nullptr);
+        s_pxPbOwner = nullptr;
         m_pxInventory.reset();
         GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
     }
@@ -272,6 +279,9 @@ TEST_F(ProgressBarWeaponTest, ASyringeStepsEachTenthGivesOneStepForALongFrameAnd
     EXPECT_EQ(rxFinal.GetWeaponUsed(), GLYNT_WEAPON_SYRINGE);
     EXPECT_EQ(rxFinal.GetAttacksMade(), 1u);
     EXPECT_EQ(pxSyringe->GetState(), GLYNT_WEAPONSTATE_EMPTY);
+    // The final dose leaves before the use's stop, or the server would refuse it as a dose outside any use.
+    EXPECT_EQ(s_xPbStopsBefore.back(), 0u);
+    EXPECT_EQ(m_xOwner.Count(GLYNT_MSG_INVENTORY_USE_STOP), 1u);
     ASSERT_EQ(m_xOwner.m_xNotices.size(), 2u);
     EXPECT_EQ(m_xOwner.m_xNotices[1].uMessageId, GLYNT_MSG_INVENTORY_MEDIC_STOP);
     // A medic needs not let go to treat the next patient.
