@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Network/GLYNT_Client.h"
 #include "Game/Independent/Network/GLYNT_NetTransport_System.h"
+#include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Network/Tevra_Network.h"
 
@@ -42,8 +43,15 @@ bool GLYNT_Project_Network::ListPlayers()
     return bPrinted;
 }
 
+// The network's console lines (its players listing, its removals) go to the game's console.
+void GLYNT_Project_Network::PrintLine(const char16_t* pcLine)
+{
+    Tevra_CommandConsole::Printf(u"%s", pcLine);
+}
+
 void GLYNT_Project_Network::FillHooks(Tevra_Network_ProjectHooks& rxHooks)
 {
+    rxHooks.pfnPrintLine = PrintLine;
     rxHooks.pfnAcceptMessage = AcceptMessage;
     rxHooks.pfnIsLocalPlayerGuid = IsLocalPlayerGuid;
     rxHooks.pfnOnPlayerRemoved = OnPlayerRemoved;
