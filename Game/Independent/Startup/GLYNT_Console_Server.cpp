@@ -156,7 +156,8 @@ bool NetStats(bool bHelp)
     Console::Printf(u"- Time      : %.1f s", static_cast<double>(Tevra_Timers::GetGameTime()));
     Console::Printf(u"- FPS       : %.1f", static_cast<double>(Tevra_Timers::GetAverageFrameRate()));
     Console::Printf(u"- Players   : %u", bNetwork ? Tevra_Network::GetNumberOfPlayers() : 0u);
-    Console::Printf(u"- Latency   : %.0f ms", static_cast<double>(bNetwork ? Tevra_Network::GetPingSeconds() * 1000.0f : 0.0f));
+    const f32 fLatency = bNetwork ? Tevra_Network::GetPingSeconds() * 1000.0f : 0.0f;
+    Console::Printf(u"- Latency   : %.0f ms", static_cast<double>(fLatency));
     Console::Printf(u"- Loss      : %u %%", GetLossPercent());
     Console::Printf(u"- Sending   : %u bytes/sec (max %u)", Tevra_NetTransport_System::GetBytesPerSecondSent(),
                     Tevra_NetTransport_System::GetMaxBytesPerSecondSent());
@@ -290,7 +291,10 @@ const Setting<f32> LOOK_SENSITIVITY = {
 
 const Setting<bool> LOOK_ACCELERATION = {
     u"Set the acceleration of the joystick look.",
-    [] { Console::Printf(u"Player Look acceleration : '%s'", OnOff(*GLYNT_ControllerEntity::GetLookAccelerationVariable())); },
+    [] {
+        const bool bOn = *GLYNT_ControllerEntity::GetLookAccelerationVariable();
+        Console::Printf(u"Player Look acceleration : '%s'", OnOff(bOn));
+    },
     &GLYNT_ControllerEntity::SetLookAcceleration, Project::FLAGS_FRONTEND_OR_CLIENT, false};
 
 // ---- Giving a weapon to local player 0 ----
