@@ -154,7 +154,10 @@ public:
     // A secret variable (a password) is never shown: printing it tells only whether it is set, an echoed or
     // remotely reported line that sets it shows no value, and the line stays out of the history.
     static bool SetVarSecret(const char16_t* pwcName);
-    // Whether running the line would set a secret variable.
+    // A command whose parameter is a secret: a line that gives it one is shown, kept and refused from afar in the
+    // same way.
+    static bool SetCmdSecret(const char16_t* pwcName);
+    // Whether running the line would set a secret variable (or give a secret command its parameter).
     static bool LineSetsSecret(const char16_t* pwcLine);
 
     // ---- Running and output --------------------------------------------------------------------------------

@@ -32,7 +32,11 @@ struct SplitLine
         m_pxCmd = uNameLength ? FindCmd(m_awcName) : nullptr;
         m_iVar = (uNameLength && !m_pxCmd) ? FindVarIndex(m_awcName) : -1;
     }
-    bool SetsSecret() const { return m_iVar >= 0 && IsVarSecret(static_cast<u32>(m_iVar)) && m_awcParam[0] != 0; }
+    bool SetsSecret() const
+    {
+        const bool bSecret = m_pxCmd ? m_pxCmd->bSecret : m_iVar >= 0 && IsVarSecret(static_cast<u32>(m_iVar));
+        return bSecret && m_awcParam[0] != 0;
+    }
 
     char16_t m_awcName[INPUT_SIZE];
     char16_t m_awcParam[INPUT_SIZE];

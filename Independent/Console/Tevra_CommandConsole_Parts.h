@@ -21,6 +21,7 @@ struct Tevra_CommandConsole_Cmd
     u32 uLifetime;
     u32 uHookWord;
     Tevra_CommandConsole_Cmd* pxNext;
+    bool bSecret = false; // its parameter is a secret (a password)
 };
 
 namespace Tevra_CommandConsole_Parts

@@ -213,6 +213,15 @@ bool Tevra_CommandConsole::SetVarSecret(const char16_t* pwcName)
     return true;
 }
 
+bool Tevra_CommandConsole::SetCmdSecret(const char16_t* pwcName)
+{
+    Cmd* pxCmd = ValidName(pwcName) ? FindCmd(pwcName) : nullptr;
+    if (!TEVRA_VERIFY(pxCmd, "This command doesn't exist."))
+        return false;
+    pxCmd->bSecret = true;
+    return true;
+}
+
 const Tevra_CommandConsole::Var* Tevra_CommandConsole::GetVars()
 {
     return s_axVars;

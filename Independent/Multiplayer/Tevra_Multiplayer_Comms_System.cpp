@@ -259,6 +259,11 @@ Tevra_Guid Tevra_Multiplayer_Comms_System::GetSender()
     return s_uSender;
 }
 
+void Tevra_Multiplayer_Comms_System::SetSender(Tevra_Guid uSender)
+{
+    s_uSender = uSender;
+}
+
 const char16_t* Tevra_Multiplayer_Comms_System::GetLine()
 {
     return s_acLine;

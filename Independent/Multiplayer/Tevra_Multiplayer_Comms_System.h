@@ -63,6 +63,9 @@ public:
     static bool IsOpen();
     static u32 GetMode();
     static Tevra_Guid GetSender();
+    // The sender of the lines sent from here on (a line typed at the console speaks for a local player, or for
+    // nobody on a host without one).
+    static void SetSender(Tevra_Guid uSender);
     static const char16_t* GetLine();
     static u32 GetCursor();
     static f32 GetBlinkTimer();

@@ -2,7 +2,9 @@
 
 #include "Game/Independent/Network/GLYNT_Client.h"
 #include "Game/Independent/Network/GLYNT_NetTransport_System.h"
+#include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_String.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_Network.h"
 
 bool GLYNT_Project_Network::AcceptMessage(const Tevra_Message* pxMessage)
@@ -42,8 +44,19 @@ bool GLYNT_Project_Network::ListPlayers()
     return bPrinted;
 }
 
+// The network's lines (its players listing, its removals, the host's joins and leaves) go to the game's console
+// and, as before, to the debugger output that an operator reads.
+void GLYNT_Project_Network::PrintLine(const char16_t* pcLine)
+{
+    Tevra_CommandConsole::Printf(u"%s", pcLine);
+    char acLine[512];
+    Tevra_String::WideToUTF8(pcLine, acLine, sizeof(acLine));
+    Tevra_PlatformLogfile::DebugPrintf("%s\n", acLine);
+}
+
 void GLYNT_Project_Network::FillHooks(Tevra_Network_ProjectHooks& rxHooks)
 {
+    rxHooks.pfnPrintLine = PrintLine;
     rxHooks.pfnAcceptMessage = AcceptMessage;
     rxHooks.pfnIsLocalPlayerGuid = IsLocalPlayerGuid;
     rxHooks.pfnOnPlayerRemoved = OnPlayerRemoved;

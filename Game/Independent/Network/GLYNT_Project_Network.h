@@ -20,6 +20,7 @@ public:
     // Prints "%u: %s" (GUID and name) for every player of the network's player table; true when a line was
     // printed.
     static bool ListPlayers();
+    static void PrintLine(const char16_t* pcLine);
     // The game's name table (GLYNT_Client).
     static Tevra_Guid FindPlayerByName(const char16_t* pcName, bool bFlag);
 

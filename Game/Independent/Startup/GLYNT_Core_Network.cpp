@@ -7,6 +7,8 @@
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_Multiplayer_ItemSettings.h"
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
@@ -25,6 +27,7 @@ constexpr s32 MULTIPLAYER_FLAG_LIMIT = 4;
 constexpr f32 MULTIPLAYER_GPS_CAMPER_TIME = 20.0f;
 constexpr s32 MULTIPLAYER_MIN_IDLE_TIME = 120;
 constexpr s32 MULTIPLAYER_MAX_IDLE_TIME = 240;
+constexpr s32 MULTIPLAYER_MAX_TEAM_SWAPS = 1;
 
 const char* TrueFalse(bool bValue)
 {
@@ -44,6 +47,8 @@ void ApplyMultiplayerDefaults(GLYNT_Core_Data& rxCoreData)
     rxCoreData.SetGPSCamperTime(MULTIPLAYER_GPS_CAMPER_TIME);
     rxCoreData.SetControllerMinIdleTime(MULTIPLAYER_MIN_IDLE_TIME);
     rxCoreData.SetControllerMaxIdleTime(MULTIPLAYER_MAX_IDLE_TIME);
+    GLYNT_Multiplayer_ItemSettings::ApplyDefaults();
+    GLYNT_Game_State::SetMaxTeamSwaps(MULTIPLAYER_MAX_TEAM_SWAPS);
 }
 
 void PrintNetworkStart(const GLYNT_Core_Data& rxCoreData, bool bServer, bool bExternal, u32 uLocalPlayers,

@@ -16,6 +16,7 @@
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_Multiplayer_ItemSettings.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 
@@ -60,6 +61,11 @@ public:
                          const Tevra_Vector_3& xThrow, f32 fLifetime) override
     {
         GLYNT_ServerEntity_Pickup::CreatePickup(iKind, xPosition, fLifetime, xThrow);
+    }
+    // The host's lifetimes of dropped flags, balls and tags.
+    f32 GetPickupLifetime(s32 iItem) const override
+    {
+        return static_cast<f32>(GLYNT_Multiplayer_ItemSettings::GetPickupLifetime(iItem));
     }
 };
 PlayerStateWorld s_xPlayerStateWorld;

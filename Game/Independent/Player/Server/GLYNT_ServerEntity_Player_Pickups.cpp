@@ -9,6 +9,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Rules/GLYNT_Multiplayer_ItemSettings.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -104,8 +105,8 @@ bool GLYNT_ServerEntity_Player::PickUp(Tevra_Guid /*uPickup*/, s32 iPickupKind, 
             GLYNT_ServerPlayer_Parts::RaiseEvent(GetGuid(), GLYNT_PLAYER_EVENT_FLAG_TAKEN);
             return true;
         }
-        // The own team's flag, away from its bay, goes home.
-        if (!bDropped)
+        // The own team's flag, away from its bay, goes home (unless the host has its players defend it instead).
+        if (!bDropped || !GLYNT_Multiplayer_ItemSettings::GetReturnFlags())
             return false;
         GLYNT_ServerPlayer_Parts::RaiseEvent(GetGuid(), GLYNT_PLAYER_EVENT_FLAG_RETURNED);
         return true;

@@ -30,6 +30,8 @@
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Rules/GLYNT_Multiplayer_ItemSettings.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
@@ -427,6 +429,21 @@ TEST_F(ServerPlayerTest, PickupsFollowTheRulesOfWhatIsCarried)
                              GLYNT_PLAYER_EVENT_BALL_TAKEN, GLYNT_PLAYER_EVENT_RUNNING_GAME,
                              GLYNT_PLAYER_EVENT_KEYCARD, GLYNT_PLAYER_EVENT_ARMOUR, GLYNT_PLAYER_EVENT_RUNNING_GAME,
                              GLYNT_PLAYER_EVENT_HEALTH, GLYNT_PLAYER_EVENT_DOCUMENT}));
+}
+
+// A player brings his team's dropped flag home only while the host lets players return flags.
+TEST_F(ServerPlayerTest, AnOwnDroppedFlagGoesHomeOnlyWhileReturningIsAllowed)
+{
+    GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING, false, true);
+    s_xEvents.clear();
+    GLYNT_ServerPlayerHooks xHooks;
+    xHooks.pfnPlayerEvent = &NoteEvent;
+    GLYNT_ServerPlayer_Hooks::SetHooks(xHooks);
+    GLYNT_Multiplayer_ItemSettings::SetReturnFlags(false);
+    EXPECT_FALSE(m_pxPlayer->PickUp(500010, 2, GLYNT_TEAM_MP_ALPHA, true));
+    GLYNT_Multiplayer_ItemSettings::SetReturnFlags(true);
+    EXPECT_TRUE(m_pxPlayer->PickUp(500010, 2, GLYNT_TEAM_MP_ALPHA, true));
+    EXPECT_EQ(s_xEvents, (std::vector<eGLYNT_PlayerEvent>{GLYNT_PLAYER_EVENT_FLAG_RETURNED}));
 }
 
 // Ammo packs and medipacks reach the player through the projectiles' hooks: a pack refills him from his loadout and

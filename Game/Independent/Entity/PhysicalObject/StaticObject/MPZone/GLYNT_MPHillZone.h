@@ -67,7 +67,7 @@ public:
     static constexpr f32 DEFAULT_RADIUS = 20.0f;
     static constexpr f32 DEFAULT_HILL_VALUE = 40.0f;
     static constexpr f32 OLD_HILL_VALUE = 35.0f;
-    static constexpr f32 CAPTURE_RATE = 1.0f; // points a second for the team holding the hill
+    static constexpr f32 CAPTURE_RATE = 1.0f; // points a second for the team holding the hill (by default)
     static constexpr f32 DRAIN_RATE = 0.5f;   // and lost by a team with nobody on it
     static constexpr u32 MAX_PLAYERS = 32;
 
@@ -101,6 +101,11 @@ public:
     static const Tevra_HashedList<GLYNT_ServerEntity_MPHillZone>& GetList();
     // Whether the player of the GUID is alive and stands inside any hill, active or not (the awards ask).
     static bool IsPlayerInHillZone(Tevra_Guid uPlayer);
+    // The host's rates: points a second gained on a held hill and lost by a team on none.
+    static void SetCaptureRate(f32 fRate);
+    static f32 GetCaptureRate();
+    static void SetDrainRate(f32 fRate);
+    static f32 GetDrainRate();
 
 private:
     void SetModel();

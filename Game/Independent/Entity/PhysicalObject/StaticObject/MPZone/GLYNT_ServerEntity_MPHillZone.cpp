@@ -17,6 +17,8 @@
 namespace
 {
 Tevra_EntityKindList<GLYNT_ServerEntity_MPHillZone, GLYNT_MPZone::LIST_LOG2_BUCKETS> s_xServerHills;
+f32 s_fHillCaptureRate = GLYNT_ServerEntity_MPHillZone::CAPTURE_RATE;
+f32 s_fHillDrainRate = GLYNT_ServerEntity_MPHillZone::DRAIN_RATE;
 
 constexpr f32 SPAWN_FIRST_RADIUS = 1.0f;
 constexpr f32 SPAWN_RADIUS_STEP = 0.3f;
@@ -51,6 +53,26 @@ GLYNT_ServerEntity_MPHillZone::~GLYNT_ServerEntity_MPHillZone()
 Tevra_Entity_Server* GLYNT_ServerEntity_MPHillZone::CreateFromChunk(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
 {
     return GLYNT_CreateFromRecord<GLYNT_ServerEntity_MPHillZone>(uGuid, rxRecord);
+}
+
+void GLYNT_ServerEntity_MPHillZone::SetCaptureRate(f32 fRate)
+{
+    s_fHillCaptureRate = fRate;
+}
+
+f32 GLYNT_ServerEntity_MPHillZone::GetCaptureRate()
+{
+    return s_fHillCaptureRate;
+}
+
+void GLYNT_ServerEntity_MPHillZone::SetDrainRate(f32 fRate)
+{
+    s_fHillDrainRate = fRate;
+}
+
+f32 GLYNT_ServerEntity_MPHillZone::GetDrainRate()
+{
+    return s_fHillDrainRate;
 }
 
 GLYNT_ServerEntity_MPHillZone* GLYNT_ServerEntity_MPHillZone::FindEntity(Tevra_Guid uGuid)
@@ -151,8 +173,8 @@ void GLYNT_ServerEntity_MPHillZone::Score(f32 fFrameTime)
             auBeta[m_iNumBetaPlayers++] = rxPlayer.m_uGuid;
     });
     const GLYNT_MPZone::Hooks& rxHooks = GLYNT_MPZone::GetHooks();
-    const f32 fGain = fFrameTime * CAPTURE_RATE;
-    const f32 fDrain = fFrameTime * DRAIN_RATE;
+    const f32 fGain = fFrameTime * s_fHillCaptureRate;
+    const f32 fDrain = fFrameTime * s_fHillDrainRate;
     auto Drain = [&](s32 iTeam) {
         if (rxHooks.pfnDrainTeamScore)
             rxHooks.pfnDrainTeamScore(iTeam, fDrain);
