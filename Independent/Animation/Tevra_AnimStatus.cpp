@@ -7,6 +7,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -371,6 +372,23 @@ void Tevra_AnimStatus::SetMovementSpeed(f32 fSpeed)
     if (!m_pxAnimation || m_pxAnimation->NaturalMovementSpeed == 0.0f || fSpeed == 0.0f)
         return;
     m_fDuration = m_pxAnimation->NaturalLength * m_pxAnimation->NaturalMovementSpeed / fSpeed;
+}
+
+void Tevra_AnimStatus::SetSpeed(f32 fSpeed)
+{
+    if (!m_pxAnimation || !(m_pxAnimation->NaturalLength > 0.0f) || !std::isfinite(fSpeed))
+        return;
+    if (fSpeed == 0.0f)
+    {
+        m_fDuration = std::numeric_limits<f32>::max();
+        return;
+    }
+    const bool bReversed = fSpeed < 0.0f;
+    m_fDuration = m_pxAnimation->NaturalLength / std::fabs(fSpeed);
+    // A play that turns round ends at the other end.
+    if (bReversed != m_bReversed && !m_bLoop)
+        m_fEndTime = bReversed ? 0.0f : 1.0f;
+    m_bReversed = bReversed;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -70,6 +70,9 @@ public:
     void SetTweenDuration(f32 fTweenDuration);
     // The duration that moves the root at the requested ground speed; nothing when either speed is 0.
     void SetMovementSpeed(f32 fSpeed);
+    // Plays the animation at a multiple of its natural speed: a negative one plays it backwards, 0 holds it where
+    // it is (in the direction it had). Nothing for an animation of no length.
+    void SetSpeed(f32 fSpeed);
 
     Tevra_Hierarchy_Animation* m_pxAnimation = nullptr;
     f32 m_fTime = 0.0f;

@@ -795,6 +795,12 @@ void Tevra_Animation::SetAnimationMovementSpeed(f32 fSpeed, s32 iHandle)
         pxStatus->SetMovementSpeed(fSpeed);
 }
 
+void Tevra_Animation::SetAnimationSpeed(f32 fSpeed, s32 iHandle)
+{
+    if (Tevra_AnimStatus* pxStatus = GetStatusChecked(iHandle))
+        pxStatus->SetSpeed(fSpeed);
+}
+
 void Tevra_Animation::StartTweenOut(f32 fTweenDuration, s32 iHandle)
 {
     if (Tevra_AnimStatus* pxStatus = GetStatusChecked(iHandle))

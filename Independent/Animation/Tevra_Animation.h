@@ -128,6 +128,8 @@ public:
     void SetTweenDuration(f32 fTweenDuration, s32 iHandle);
     void SetStartDelay(f32 fStartDelay, s32 iHandle);
     void SetAnimationMovementSpeed(f32 fSpeed, s32 iHandle);
+    // A multiple of the natural speed; negative plays backwards, 0 holds the pose.
+    void SetAnimationSpeed(f32 fSpeed, s32 iHandle);
     void StartTweenOut(f32 fTweenDuration, s32 iHandle);
     u32 GetAnimationId(s32 iHandle) const;
 

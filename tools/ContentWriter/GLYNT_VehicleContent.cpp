@@ -167,6 +167,8 @@ void VehicleContent_WriteHumvee(Tevra_ChunkWriter& rxWriter)
         HC::Marker("detach1", 0, Tevra_Vector_3(1.9f, 0.0f, -1.9f)),
         HC::Marker("driver", 0, Tevra_Vector_3(-0.45f, -0.55f, 0.1f)),
         HC::Marker("exhaust", 0, Tevra_Vector_3(0.75f, -0.55f, -2.45f)),
+        // Under the bonnet, over the engine: where a damaged humvee smokes and where it blows up.
+        HC::Marker("damage", 0, Tevra_Vector_3(0.0f, -1.5f, 2.0f)),
     };
     const f32 afX[4] = {-HUMVEE_WHEEL_X, HUMVEE_WHEEL_X, -HUMVEE_WHEEL_X, HUMVEE_WHEEL_X};
     const f32 afZ[4] = {HUMVEE_WHEEL_Z, HUMVEE_WHEEL_Z, -HUMVEE_WHEEL_Z, -HUMVEE_WHEEL_Z};

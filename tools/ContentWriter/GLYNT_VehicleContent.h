@@ -12,7 +12,7 @@
 //
 // The humvee (wheeled vehicle type 1, skin "wv_truck"): a body on four wheels (bones 1..4) with a cab, its driver
 // ("humvee_driver_ranger" or "_delta" on the marker "driver") and an open bed whose "bloke1" carries the .50 cal;
-// "detach1" beside the bed, "exhaust" at the back, "trail1".."trail4" under the wheels. Its animations: standing,
+// "detach1" beside the bed, "exhaust" at the back, "trail1".."trail4" under the wheels, "damage" over the engine. Its animations: standing,
 // driving, six wreck poses, the front wheels' steering and the wheels' roll, named in its row ("wv_truck") of the
 // animation table "wheeled_vehicle".
 //

@@ -68,12 +68,13 @@ inline constexpr const char* GLYNT_BOAT_SKIN_NAMES[NUM_GLYNT_BOAT_TYPES] = {
     "boat_dinghy", "boat_dinghy", "boat_patrol",
 };
 
-// Marker points by game attachment point. Index 2 is the weapon's ejection point; 7..10 the numbered seats.
+// Marker points by game attachment point. Index 2 is the weapon's ejection point; 7..13 a vehicle's tyres, exhausts and
+// damage point.
 inline constexpr const char* GLYNT_ATTACHMENT_MARKER_NAMES[NUM_GLYNT_ATTACHMENTS] = {
     "muzzle", "weapon_left_hand", "ejection_point", "back_holster",
     "flag_blue_multi", "flag_red_multi", "flag_ball",
-    "seat_1", "seat_2", "seat_3", "seat_4",
-    "helmet", "weapon_right_hand", "bomb_carry",
+    "trail1", "trail2", "trail3", "trail4",
+    "exhaust", "exhaust2", "damage",
 };
 
 // Helmets and hats by helmet index: the rest animation and the skin; none (null) for indices 0 and 3.

@@ -1,6 +1,7 @@
 #include "Game/Independent/Vehicle/GLYNT_ClientEntity_Vehicle.h"
 
 #include "Game/Independent/Vehicle/GLYNT_ServerEntity_Vehicle.h"
+#include "Game/Independent/Animation/GLYNT_Attachments.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -141,7 +142,9 @@ bool GLYNT_ClientEntity_Vehicle::GetMarkerWorld(u32 uMarkerHash, Tevra_Vector_3&
 
 void GLYNT_ClientEntity_Vehicle::UpdateExhaust()
 {
-    static const u32 s_auMarkers[2] = {Tevra_HashName("exhaust"), Tevra_HashName("exhaust2")};
+    static const u32 s_auMarkers[2] = {
+        GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_EXHAUST_1),
+        GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_EXHAUST_1 + 1)};
     const bool bStopped = GetHealth() <= 0.0f || IsHidden();
     for (s32 i = 0; i < 2; ++i)
     {

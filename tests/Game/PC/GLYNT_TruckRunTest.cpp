@@ -2,6 +2,9 @@
 // walks from the start to the back of the humvee parked south of the road, mans its .50 cal by using it, and rides
 // the loop: east along the road, north, west, and up across the hill's south face, looking west along the way.
 //
+// A third humvee drives its own straight across the square's north and is blown up on its way: shot to pieces on
+// its link, it burns out there.
+//
 //   truck_on_hill.png  from the gunner's place on the humvee's bed, on the hill's south face at about (-48, 5 m up,
 //                      38), looking west: the gun's shield and barrel before him, the slope rising to the right
 //                      and falling to the left, the horizon tilted with the body; the square's wall beyond. His
@@ -69,6 +72,39 @@ TEST(TruckRun, APlayerMansTheHumveesGunAndRidesTheLoopOverTheHill)
     const PictureTolerance xTolerance = {8, 0.005};
     EXPECT_TRUE(
         PictureCompare::MatchesReference(xRun.Shot("truck_on_hill"), "Game/PC/Pictures/truck_on_hill.png", xTolerance));
+}
+
+// The player strafes west from the start into the ground that sets the third humvee going (about frame 170); two
+// seconds later the charge on its straight goes off under it.
+TEST(TruckRun, AHumveeShotToPiecesOnItsLinkBurnsOutThereSlowingToAStop)
+{
+    constexpr unsigned FIRST = 200, LAST = 329;
+    std::string xScript = "5 key a down\n200 key a up\n";
+    for (unsigned uFrame = FIRST; uFrame <= LAST; uFrame += 3)
+        xScript += std::to_string(uFrame) + " report\n";
+    xScript += "400 report\n401 quit\n";
+    ScriptRun xRun("Motorpool", xScript, {"GLYNT_FRAME_RATE=30"}, RunOptions{"320x240", 300});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string xOutput = xRun.Program().Output();
+    // Kept going at a sliver of health once the blast has shot it to pieces; then blown up into a wreck pose and
+    // destroyed.
+    unsigned uKept = 0;
+    for (unsigned uFrame = FIRST; uFrame <= LAST && uKept == 0; uFrame += 3)
+        if (ReportLineValue(xOutput, uFrame, "wheeled 101201:", " damage ") == 3.0f)
+            uKept = uFrame;
+    ASSERT_NE(uKept, 0u) << xOutput;
+    EXPECT_LT(ReportLineValue(xOutput, uKept, "wheeled 101201:", " health "), 0.05f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 400, "wheeled 101201:", " damage "), 4.0f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 400, "wheeled 101201:", " health "), 0.0f) << xOutput;
+    const float fPose = ReportLineValue(xOutput, 400, "wheeled 101201:", " state ");
+    EXPECT_GE(fPose, 1.0f) << xOutput;
+    EXPECT_LE(fPose, 3.0f) << xOutput;
+    // It rolled on east along its straight while it burned out, less far than a second at its 6 m/s, and stands.
+    const float fKeptX = ReportLineValue(xOutput, uKept, "vehicle 101201:", " at ");
+    const float fStoppedX = ReportLineValue(xOutput, LAST, "vehicle 101201:", " at ");
+    EXPECT_GT(fStoppedX, fKeptX + 0.5f) << xOutput;
+    EXPECT_LT(fStoppedX, fKeptX + 5.0f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 400, "vehicle 101201:", " at "), fStoppedX) << xOutput;
 }
 
 TEST(TruckRun, TheHumveePushesACoopPlayerStandingOnItsLoopOutOfItsWay)

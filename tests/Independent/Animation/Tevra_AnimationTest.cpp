@@ -202,6 +202,36 @@ TEST_F(Tevra_AnimationTest, ClocksAdvanceOnceAFrameAndSoundEventsPlayOnce)
     EXPECT_NEAR(xAnimation.GetNormalisedTime(0), 0.52f + Tevra_Timers::GetFrameTime(), 1e-5f);
 }
 
+// A playback speed scales the clock: a negative one runs a looping animation backwards through its wrap, 0 holds
+// it, and a play that turns round ends at its other end.
+TEST_F(Tevra_AnimationTest, APlaybackSpeedScalesTheClockAndANegativeOneRunsItBackwards)
+{
+    Tevra_Animation xAnimation("chain");
+    xAnimation.SetPrimaryAnimationByName("walk", true, false, false); // one second long
+    NextFrame();
+    xAnimation.SetAnimationSpeed(2.0f, 0);
+    xAnimation.AdvanceTime(0.1f);
+    EXPECT_NEAR(xAnimation.GetNormalisedTime(0), 0.2f, 1e-5f);
+    NextFrame();
+    xAnimation.SetAnimationSpeed(-1.0f, 0);
+    xAnimation.AdvanceTime(0.3f);
+    EXPECT_NEAR(xAnimation.GetNormalisedTime(0), 0.9f, 1e-5f) << "back through the loop's wrap";
+    NextFrame();
+    xAnimation.SetAnimationSpeed(0.0f, 0);
+    xAnimation.AdvanceTime(5.0f);
+    EXPECT_NEAR(xAnimation.GetNormalisedTime(0), 0.9f, 1e-5f);
+
+    Tevra_Animation xOnce("chain");
+    xOnce.SetPrimaryAnimationByName("walk", false, false, false);
+    NextFrame();
+    xOnce.AdvanceTime(0.4f);
+    NextFrame();
+    xOnce.SetAnimationSpeed(-1.0f, 0);
+    xOnce.AdvanceTime(0.5f);
+    EXPECT_NEAR(xOnce.GetNormalisedTime(0), 0.0f, 1e-5f);
+    EXPECT_TRUE(xOnce.GetPrimaryStatus()->m_bFinished);
+}
+
 TEST_F(Tevra_AnimationTest, AnimationsAndCopiesMustFitTheSkin)
 {
     Tevra_Animation xAnimation("chain");

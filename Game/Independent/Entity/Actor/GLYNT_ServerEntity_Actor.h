@@ -179,6 +179,13 @@ public:
     // The vehicle frees the seat of an actor that goes, or that asks to leave.
     virtual void DetachDeletedActor(Tevra_Guid /*uActor*/) {}
     virtual void DetachActorOnRequest(Tevra_Guid /*uActor*/) {}
+    // A wheeled vehicle's driving state, its damage state (3: a wreck kept going by its scene, burning out on its
+    // way); 0 for anything else.
+    virtual u32 GetDrivingState() const { return 0; }
+    // Whether its burn-out has begun (it has blown up).
+    virtual bool HasWreckBegun() const { return false; }
+    // One frame of its burn-out: the seconds of its countdown still left (none for anything else).
+    virtual f32 UpdateWreckCountdown() { return 0.0f; }
 
     // ---- Entity ------------------------------------------------------------------------------------------------
     bool HandleMessage(Tevra_Message* pxMessage) override;

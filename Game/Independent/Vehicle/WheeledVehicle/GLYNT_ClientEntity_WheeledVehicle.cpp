@@ -1,5 +1,7 @@
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ClientEntity_WheeledVehicle.h"
 
+#include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
+#include "Game/Independent/Animation/GLYNT_Attachments.h"
 #include "Game/Independent/Animation/GLYNT_SkinNames.h"
 #include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
@@ -133,6 +135,11 @@ s32 GLYNT_ClientEntity_WheeledVehicle::GetTableRow(s32 iType)
 f32 GLYNT_ClientEntity_WheeledVehicle::GetGearSpeed(u32 uGear)
 {
     return s_afGearSpeeds[uGear < 4 ? uGear : 3];
+}
+
+u32 GLYNT_ClientEntity_WheeledVehicle::GetDamageEffectTemplate(u32 uDamageState)
+{
+    return uDamageState < 4 ? s_auDamageTemplates[uDamageState] : 0u;
 }
 
 u32 GLYNT_ClientEntity_WheeledVehicle::ShiftGear(u32 uGear, f32 fSpeed)
@@ -320,6 +327,10 @@ void GLYNT_ClientEntity_WheeledVehicle::UpdateAnimationState()
     Tevra_Animation* pxAnimation = GetAnimation();
     if (!pxAnimation)
         return;
+    // A scene's sequence plays its template on the vehicle from the sequence's own start on the template clock.
+    if (HasCurrentSequence())
+        UpdateSequenceAnimation(*pxAnimation, GLYNT_AnimationTemplate_System::GetAnimationTime(),
+                                Tevra_Timers::GetGameFrameTime());
     // A vehicle first seen wrecked shows the wreck's end pose; one wrecked while watched plays it through.
     const f32 fStart = m_bFirstPassDone ? 0.0f : 1.0f;
     u32 uState = m_uState;
@@ -368,9 +379,8 @@ void GLYNT_ClientEntity_WheeledVehicle::UpdateWheels()
     const Tevra_Vector_3 xForward(rxOrientation.Get(0, 2), rxOrientation.Get(1, 2), rxOrientation.Get(2, 2));
     const f32 fForwardSpeed = xVelocity.DotProduct(xForward);
     SetPrimaryState(1, true, -1.0f);
-    // The drive animation takes a second at 1 m/s.
-    if (fForwardSpeed != 0.0f)
-        pxAnimation->SetDuration(std::min(1.0f / std::fabs(fForwardSpeed), FROZEN_DURATION), 0);
+    // The drive animation plays at the forward speed: backwards while reversing.
+    pxAnimation->SetAnimationSpeed(fForwardSpeed, 0);
 
     // Steering follows the yaw rate, mirrored when reversing.
     f32 fTurn = GetAngularVelocity().y / (xVelocity.Magnitude() + 1.0f) * 6.0f;
@@ -406,8 +416,12 @@ void GLYNT_ClientEntity_WheeledVehicle::UpdateWheels()
     if (m_iWheelHandle < 0 && fForwardSpeed != 0.0f && WheeledVehicle_HasAnimation(uRoll))
         m_iWheelHandle = pxAnimation->AddSecondaryAnimationById(uRoll, 1.0f, TevraAnimationFlag_Loop, 0.0f);
     if (m_iWheelHandle >= 0)
-        pxAnimation->SetDuration(fForwardSpeed > 0.0f ? std::min(1.0f / fForwardSpeed, FROZEN_DURATION) : FROZEN_DURATION,
-                                 m_iWheelHandle);
+    {
+        if (fForwardSpeed > 0.0f)
+            pxAnimation->SetAnimationSpeed(fForwardSpeed, m_iWheelHandle);
+        else
+            pxAnimation->SetDuration(FROZEN_DURATION, m_iWheelHandle);
+    }
 }
 
 void GLYNT_ClientEntity_WheeledVehicle::UpdateDriver()
@@ -549,8 +563,11 @@ void GLYNT_ClientEntity_WheeledVehicle::StopTyreEffects()
 
 void GLYNT_ClientEntity_WheeledVehicle::UpdateEffects(f32 fSpeed)
 {
-    static const u32 s_auTrails[4] = {Tevra_HashName("trail1"), Tevra_HashName("trail2"), Tevra_HashName("trail3"),
-                                      Tevra_HashName("trail4")};
+    static const u32 s_auTrails[4] = {
+        GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_TYRE_1),
+        GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_TYRE_1 + 1),
+        GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_TYRE_1 + 2),
+        GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_TYRE_1 + 3)};
     if (fSpeed > TYRE_DUST_SPEED)
     {
         for (s32 i = 0; i < 4; ++i)
@@ -581,7 +598,7 @@ void GLYNT_ClientEntity_WheeledVehicle::UpdateEffects(f32 fSpeed)
 
 void GLYNT_ClientEntity_WheeledVehicle::GetDamagePoint(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation) const
 {
-    static const u32 s_uDamageMarker = Tevra_HashName("damage");
+    static const u32 s_uDamageMarker = GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_DAMAGE);
     if (GetMarkerWorld(s_uDamageMarker, rxPosition, rxOrientation))
         return;
     GLYNT_ClientEntity_WheeledVehicle& rxSelf = const_cast<GLYNT_ClientEntity_WheeledVehicle&>(*this);
@@ -600,7 +617,7 @@ void GLYNT_ClientEntity_WheeledVehicle::ShowDamage(u32 uDamageState)
     Tevra_Vector_3 xPoint;
     Tevra_Matrix xOrientation;
     GetDamagePoint(xPoint, xOrientation);
-    WheeledVehicle_KeepEffect(m_auDamageEffects[0], s_auDamageTemplates[uDamageState], xPoint, xOrientation);
+    WheeledVehicle_KeepEffect(m_auDamageEffects[0], GetDamageEffectTemplate(uDamageState), xPoint, xOrientation);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

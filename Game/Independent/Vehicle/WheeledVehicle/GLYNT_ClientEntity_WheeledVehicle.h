@@ -1,8 +1,9 @@
 #pragma once
 // GLYNT_ClientEntity_WheeledVehicle: a wheeled vehicle on every machine. Its skin (with wheels and driver from the
 // assembler) follows the host's state through the animation table "wheeled_vehicle": driving or standing, the wreck
-// poses (their end pose at once for a vehicle first seen wrecked) and scripted poses; the wheels roll with the
-// forward speed and steer with the turn rate; the engine and idle loops follow a four-gear box with random
+// poses (their end pose at once for a vehicle first seen wrecked) and scripted poses (a scene's sequence plays its
+// template on the vehicle); the drive animation runs at the forward speed (backwards when reversing), the wheels
+// roll with it and steer with the turn rate; the engine and idle loops follow a four-gear box with random
 // wobbles and noises; tyre dust, exhaust, damage smoke, the explosion and its fire.
 //
 // Table rows by type: 0, 9, 10 -> 0; 1 -> 1; 2, 3 -> 2; 4, 5, 7, 8 -> 3; 6 -> 4; 11 -> 5. Columns: 0 the primary
@@ -56,6 +57,8 @@ public:
     // The gear (0..3) a speed moves the box to from the gear it is in.
     static u32 ShiftGear(u32 uGear, f32 fSpeed);
     static f32 GetGearSpeed(u32 uGear);
+    // The smoke effect template of damage states 1..3; 0 for the others.
+    static u32 GetDamageEffectTemplate(u32 uDamageState);
 
     // ---- Vehicle ----
     bool HandleMessage(Tevra_Message* pxMessage) override;

@@ -2,6 +2,7 @@
 
 #include "Game/Independent/AI/Movement/GLYNT_AI_Movement.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
+#include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
 #include "Game/Independent/Animation/GLYNT_SkinNames.h"
 #include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 #include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
@@ -22,6 +23,7 @@
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -151,7 +153,9 @@ f32 GLYNT_ServerEntity_WheeledVehicle::GetMaxHealth() const
 // ---------------------------------------------------------------------------------------------------------------
 // What the AI movement says
 //   The scene's movement moves the body through the movement object; a body that moved since the last fit (or was
-//   never fitted) is being driven. Nothing in the game keeps a vehicle alive or asks for its destruction yet.
+//   never fitted) is being driven. A vehicle on one of its scene's links is kept alive: shot to pieces there, it
+//   burns out on its way (the link's travel counts its burn-out down). Its movement's drive option asks for its
+//   destruction.
 // ---------------------------------------------------------------------------------------------------------------
 bool GLYNT_ServerEntity_WheeledVehicle::IsMovementActive()
 {
@@ -162,14 +166,22 @@ bool GLYNT_ServerEntity_WheeledVehicle::IsMovementActive()
     return xOffset.Magnitude() > MOVED_DISTANCE;
 }
 
+const GLYNT_AI_Movement* GLYNT_ServerEntity_WheeledVehicle::GetMovement() const
+{
+    const GLYNT_AI_System* pxAI = GLYNT_AI_System::Of(*this);
+    return pxAI ? pxAI->GetMovement() : nullptr;
+}
+
 bool GLYNT_ServerEntity_WheeledVehicle::IsKeptAlive() const
 {
-    return false;
+    const GLYNT_AI_Movement* pxMovement = GetMovement();
+    return pxMovement && (pxMovement->GetMovementFlags() & GLYNT_AI_Movement::FLAG_ON_LINK) != 0;
 }
 
 bool GLYNT_ServerEntity_WheeledVehicle::IsDestructionRequested() const
 {
-    return false;
+    const GLYNT_AI_Movement* pxMovement = GetMovement();
+    return pxMovement && pxMovement->GetDriveOption();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -231,14 +243,15 @@ void GLYNT_ServerEntity_WheeledVehicle::DestroyNow()
     GLYNT_ServerEntity_Vehicle::OnDestroyed();
 }
 
-void GLYNT_ServerEntity_WheeledVehicle::BurnOut()
+f32 GLYNT_ServerEntity_WheeledVehicle::BurnOut()
 {
     Explode();
-    m_fDestroyCountdown -= Tevra_Timers::GetGameFrameTime();
-    if (m_fDestroyCountdown > 0.0f)
-        return;
-    m_fDestroyCountdown = 0.0f;
-    DestroyNow();
+    if (m_uDamageState == 4)
+        return 0.0f;
+    m_fDestroyCountdown = std::max(m_fDestroyCountdown - Tevra_Timers::GetGameFrameTime(), 0.0f);
+    if (m_fDestroyCountdown <= 0.0f)
+        DestroyNow();
+    return m_fDestroyCountdown;
 }
 
 void GLYNT_ServerEntity_WheeledVehicle::OnDestroyed()
@@ -303,8 +316,10 @@ void GLYNT_ServerEntity_WheeledVehicle::Update()
             else if (m_uState == STATE_DESTROYED_BY_MOVEMENT && GetHealth() > 0.0f)
                 DestroyNow();
         }
-        else if (m_uState == STATE_NORMAL)
+        else if (m_uState == STATE_NORMAL &&
+                 GLYNT_AnimationTemplate_System::GetAnimationTime() > GetAnimationSequence().m_fStartTime)
         {
+            // The pose is under way once the template clock has passed its start.
             m_uState = STATE_SCRIPTED;
         }
         if ((m_uWheeledFlags & WHEELED_FLAG_EXPLODED) == 0 && IsDestructionRequested())

@@ -5,7 +5,10 @@
 // 2), explodes into one of three wreck poses (4..6 with the alternative set) and stays frozen where it died.
 //
 // States: 0 driving, 1..6 wreck poses, 7 a scripted pose, 8 destroyed by its movement. Damage states by health
-// fraction: above 0.5 0, above 0.2 1, above 0.01 2, above 0 3, else 4.
+// fraction: above 0.5 0, above 0.2 1, above 0.01 2, above 0 3, else 4. On its scene's link the vehicle is kept
+// going at a sliver of health (damage state 3) when it is shot to pieces, and the link's travel burns it out
+// (BurnOut); off a link damage state 3 blows it up at its next update. Its movement's drive option asks for its
+// destruction (state 8).
 // Wheeled flags: bit 0 alternative wreck set, 1 sound-cue event, 2 explosion event, 3 has exploded, 4 frozen, 5
 // engine off. The two events go to the clients in the next update record and are then cleared.
 //
@@ -17,6 +20,7 @@
 #include "Game/Independent/Vehicle/GLYNT_ServerEntity_Vehicle.h"
 #include "Game/Independent/Vehicle/GLYNT_Vehicle_Dynamics.h"
 
+class GLYNT_AI_Movement;
 struct GLYNT_WheeledVehicle_UpdateData;
 
 class GLYNT_ServerEntity_WheeledVehicle : public GLYNT_ServerEntity_Vehicle
@@ -88,8 +92,13 @@ public:
 
     // Blows up (in states 0 and 7 only) into a wreck pose.
     void Explode();
-    // Called each frame by a movement that wants the vehicle gone: it explodes and burns out in its countdown.
-    void BurnOut();
+    // Called each frame by a movement that wants the vehicle gone: it explodes and burns out in its countdown (a
+    // second); the seconds left, 0 once it is destroyed.
+    f32 BurnOut();
+    // ---- What the scene's movement asks of it (see the actor) ----
+    u32 GetDrivingState() const override { return m_uDamageState; }
+    bool HasWreckBegun() const override { return (m_uWheeledFlags & WHEELED_FLAG_EXPLODED) != 0; }
+    f32 UpdateWreckCountdown() override { return BurnOut(); }
     // The current transform becomes the wreck's.
     void FreezeHere();
     void FillUpdate(GLYNT_WheeledVehicle_UpdateData& rxData) const;
@@ -109,6 +118,7 @@ private:
     void SetType(s32 iType);
     // What the AI movement says: it moves the body, it keeps the vehicle alive, it wants it destroyed.
     bool IsMovementActive();
+    const GLYNT_AI_Movement* GetMovement() const;
     bool IsKeptAlive() const;
     bool IsDestructionRequested() const;
     void DestroyNow();

@@ -88,6 +88,10 @@ TEST(GLYNT_SkinNames, SharedSkinsAndIndicesOutOfRange)
     EXPECT_EQ(GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_MUZZLE), Hash("muzzle"));
     EXPECT_EQ(GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_EJECTION_POINT),
               Hash("ejection_point"));
+    // A vehicle's: its tyres' dust, its exhausts and its damage point.
+    EXPECT_EQ(GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_TYRE_1 + 3), Hash("trail4"));
+    EXPECT_EQ(GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_EXHAUST_1 + 1), Hash("exhaust2"));
+    EXPECT_EQ(GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_DAMAGE), Hash("damage"));
 }
 
 TEST(GLYNT_Project_AnimTable, StatesNameTheirPages)

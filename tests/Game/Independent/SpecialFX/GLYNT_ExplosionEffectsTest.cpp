@@ -1,11 +1,12 @@
 // What a client shows of an explosion through the particle system: the type's effect facing the given way, the
 // bursts on the level's surfaces around it, and the demo level's effects for every template the explosions and
-// the projectiles' trails name.
+// the projectiles' trails and a damaged vehicle's smoke name.
 
 #include "Game/Independent/SpecialFX/GameFXTestSupport.h"
 
 #include "Game/Independent/Damage/GLYNT_ExplosionType.h"
 #include "Game/Independent/Damage/GLYNT_Explosion_System.h"
+#include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ClientEntity_WheeledVehicle.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Entity_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
@@ -103,6 +104,9 @@ TEST_F(GLYNT_ExplosionEffectsTest, TheDemoLevelHasEveryEffectTheExplosionsName)
     xNamed.insert(std::begin(TRAILS), std::end(TRAILS));
     for (u32 uType = 1; uType < GLYNT_NUM_EXPLOSION_TYPES; ++uType)
         xNamed.insert(GLYNT_GetExplosionType(uType).m_uEffect);
+    // The smoke of a damaged wheeled vehicle.
+    for (u32 uDamageState = 1; uDamageState <= 3; ++uDamageState)
+        xNamed.insert(GLYNT_ClientEntity_WheeledVehicle::GetDamageEffectTemplate(uDamageState));
     for (u32 uHash : xNamed)
     {
         ASSERT_TRUE(Tevra_PFX_System::HasEffectTemplate(uHash)) << std::hex << uHash;

@@ -1,7 +1,11 @@
 // The wheeled vehicle on a host with one remote machine: its saved record, the damage rules and wreck poses, the
-// one-shot events of its update record, the host's check on its level messages, and its client half's explosion
-// and gears.
+// one-shot events of its update record, the host's check on its level messages, what its scene's movement asks of
+// it (kept going on a link, burning out, destroyed on request, a scripted pose from its start), and its client
+// half's explosion and gears.
 
+#include "Game/Independent/AI/Movement/GLYNT_AI_Movement.h"
+#include "Game/Independent/AI/System/GLYNT_AI_System.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ClientEntity_WheeledVehicle.h"
@@ -13,6 +17,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
+#include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -300,4 +305,133 @@ TEST_F(WheeledVehicleTest, TheGearBoxShiftsAtThreeSevenAndTwelve)
     const RowCase axRows[] = {{0, 0}, {9, 0}, {1, 1}, {3, 2}, {7, 3}, {6, 4}, {11, 5}, {12, -1}};
     for (const RowCase& rxCase : axRows)
         EXPECT_EQ(GLYNT_ClientEntity_WheeledVehicle::GetTableRow(rxCase.iType), rxCase.iRow) << rxCase.iType;
+}
+
+// Vehicles driven by a scene: each with its AI system and the movement the scene steers it by.
+class WheeledSceneTest : public WheeledVehicleTest
+{
+protected:
+    void SetUp() override
+    {
+        WheeledVehicleTest::SetUp();
+        m_xPreviousHooks = GLYNT_Actor_Hooks::Get();
+        GLYNT_ActorHooks xHooks = m_xPreviousHooks;
+        xHooks.pfnCreateAI = &GLYNT_AI_System::Create;
+        GLYNT_Actor_Hooks::SetHooks(xHooks);
+        Frame();
+    }
+    void TearDown() override
+    {
+        GLYNT_Actor_Hooks::SetHooks(m_xPreviousHooks);
+        WheeledVehicleTest::TearDown();
+    }
+    // A humvee with its movement; on its scene's link when bOnLink.
+    static GLYNT_ServerEntity_WheeledVehicle* MakeDriven(Tevra_Guid uGuid, bool bOnLink)
+    {
+        GLYNT_ServerEntity_WheeledVehicle* pxVehicle = MakeVehicle(uGuid, 1);
+        GLYNT_AI_System* pxAI = pxVehicle ? GLYNT_AI_System::Of(*pxVehicle) : nullptr;
+        if (!pxAI)
+            return nullptr;
+        pxAI->Initialise();
+        if (!pxAI->GetMovement())
+            return nullptr;
+        pxAI->GetMovement()->SetOnLinkFlag(bOnLink);
+        return pxVehicle;
+    }
+    static GLYNT_AI_Movement& MovementOf(const GLYNT_ServerEntity_WheeledVehicle& rxVehicle)
+    {
+        return *GLYNT_AI_System::Of(rxVehicle)->GetMovement();
+    }
+    void Frame()
+    {
+        m_xClock.AdvanceMs(100);
+        Tevra_Timers::UpdateFrameTime();
+    }
+
+    TestClock m_xClock;
+    GLYNT_ActorHooks m_xPreviousHooks;
+};
+
+TEST_F(WheeledSceneTest, AWreckOnItsLinkIsKeptGoingAndBurnsOutInASecond)
+{
+    GLYNT_ServerEntity_WheeledVehicle* pxHumvee = MakeDriven(WHEELED_HUMVEE, true);
+    ASSERT_NE(pxHumvee, nullptr);
+    // Shot to pieces on its link: it lives on at a sliver of health, not yet blown up.
+    pxHumvee->ApplyDamage(WheeledShot(1000.0f, TEVRA_GUID_UNREGISTERED));
+    EXPECT_GT(pxHumvee->GetHealth(), 0.0f);
+    EXPECT_EQ(pxHumvee->GetDrivingState(), 3u);
+    pxHumvee->Update();
+    EXPECT_FALSE(pxHumvee->HasWreckBegun());
+    EXPECT_EQ(pxHumvee->GetState(), 0u);
+
+    // The link's travel counts its burn-out down: it blows up at the first step and is destroyed when its second
+    // has run out, slowing all the way.
+    const f32 fFrame = Tevra_Timers::GetGameFrameTime();
+    ASSERT_GT(fFrame, 0.0f);
+    f32 fLeft = pxHumvee->UpdateWreckCountdown();
+    EXPECT_NEAR(fLeft, 1.0f - fFrame, 1e-4f);
+    EXPECT_TRUE(pxHumvee->HasWreckBegun());
+    EXPECT_GE(pxHumvee->GetState(), 1u);
+    EXPECT_LE(pxHumvee->GetState(), 3u);
+    while (pxHumvee->GetDamageState() != 4 && fLeft > 0.0f)
+    {
+        Frame();
+        const f32 fNext = pxHumvee->UpdateWreckCountdown();
+        EXPECT_LT(fNext, fLeft);
+        fLeft = fNext;
+    }
+    EXPECT_EQ(fLeft, 0.0f);
+    EXPECT_EQ(pxHumvee->GetDamageState(), 4u);
+    EXPECT_LE(pxHumvee->GetHealth(), 0.0f);
+    EXPECT_EQ(pxHumvee->UpdateWreckCountdown(), 0.0f) << "destroyed once";
+
+    // A wreck kept going whose scene lets go of it goes up at its next update; one shot to pieces off any link at
+    // once.
+    GLYNT_ServerEntity_WheeledVehicle* pxKept = MakeDriven(WHEELED_HUMVEE + 1, true);
+    ASSERT_NE(pxKept, nullptr);
+    pxKept->ApplyDamage(WheeledShot(1000.0f, TEVRA_GUID_UNREGISTERED));
+    MovementOf(*pxKept).SetOnLinkFlag(false);
+    pxKept->Update();
+    EXPECT_TRUE(pxKept->HasWreckBegun());
+    EXPECT_EQ(pxKept->GetDamageState(), 4u);
+    GLYNT_ServerEntity_WheeledVehicle* pxParked = MakeDriven(WHEELED_HUMVEE + 2, false);
+    ASSERT_NE(pxParked, nullptr);
+    pxParked->ApplyDamage(WheeledShot(1000.0f, TEVRA_GUID_UNREGISTERED));
+    EXPECT_TRUE(pxParked->HasWreckBegun());
+    EXPECT_EQ(pxParked->GetDamageState(), 4u);
+}
+
+TEST_F(WheeledSceneTest, ItsMovementAsksForItsDestructionAndItsScriptedPoseWaitsForItsStart)
+{
+    GLYNT_ServerEntity_WheeledVehicle* pxHumvee = MakeDriven(WHEELED_HUMVEE, false);
+    ASSERT_NE(pxHumvee, nullptr);
+    // A scripted pose starts once the template clock has passed the sequence's start.
+    GLYNT_AnimSequenceRecord xSequence;
+    xSequence.m_uSequenceID = 3;
+    xSequence.m_fStartTime = Tevra_Timers::GetGameTime() + 0.15f;
+    pxHumvee->SetAnimationSequence(xSequence);
+    pxHumvee->Update();
+    EXPECT_EQ(pxHumvee->GetState(), 0u);
+    Frame();
+    Frame();
+    pxHumvee->Update();
+    EXPECT_EQ(pxHumvee->GetState(), static_cast<u32>(GLYNT_ServerEntity_WheeledVehicle::STATE_SCRIPTED));
+
+    // Asked to go by its movement as its scene drives it along a link: it blows up there and then, and is destroyed
+    // once its sequence has ended.
+    GLYNT_AI_Movement& rxMovement = MovementOf(*pxHumvee);
+    rxMovement.SetDriveOption(true);
+    rxMovement.SetOnLinkFlag(true);
+    pxHumvee->Update();
+    EXPECT_EQ(pxHumvee->GetState(), static_cast<u32>(GLYNT_ServerEntity_WheeledVehicle::STATE_DESTROYED_BY_MOVEMENT));
+    EXPECT_TRUE(pxHumvee->HasWreckBegun());
+    EXPECT_GT(pxHumvee->GetHealth(), 0.0f);
+    rxMovement.SetOnLinkFlag(true);
+    pxHumvee->Update();
+    EXPECT_GT(pxHumvee->GetHealth(), 0.0f) << "its sequence still plays";
+    pxHumvee->SetAnimationSequence(GLYNT_AnimSequenceRecord());
+    rxMovement.SetOnLinkFlag(true);
+    pxHumvee->Update();
+    EXPECT_EQ(pxHumvee->GetDamageState(), 4u);
+    EXPECT_LE(pxHumvee->GetHealth(), 0.0f);
 }

@@ -756,10 +756,13 @@ bool GLYNT_AI_Behaviour_Movement_Gamescene::IsLinkUsable(const GLYNT_Gamescene_N
         if (!bPanicking)
             return false;
     }
-    // Vehicle links are for wheeled vehicles in driving states 2 and 3; the game has no wheeled vehicle that
-    // drives a scene yet, so no actor may take one.
+    // Vehicle links are for badly damaged wheeled vehicles (driving states 2 and 3) only.
     if ((uFlags & GLYNT_Gamescene_NodeLink::FLAG_VEHICLE) != 0)
-        return false;
+    {
+        const GLYNT_ServerEntity_Actor* pxActor = GetActor();
+        const u32 uDrivingState = pxActor ? pxActor->GetDrivingState() : 0;
+        return uDrivingState == 2 || uDrivingState == 3;
+    }
     return true;
 }
 

@@ -159,7 +159,11 @@ private:
     void Travel();
     void AdvanceOnLink(f32& rfProportionOfMovementRemaining);
     void AdvanceOnTransition(f32& rfProportionOfMovementRemaining);
+    // The rate at which the link's time runs; a wheeled vehicle burning out on its link counts its burn-out down
+    // here.
     f32 GetLinkSpeedFactor() const;
+    // Some link of the widget is a vehicle link.
+    static bool HasVehicleLink(const GLYNT_Gamescene_NavWidget* pxNavWidget);
     void UpdatePause();
     void UpdateFootstepNoise();
     void FollowGround();

@@ -35,6 +35,10 @@ constexpr s32 FOOTSTEP_KIND = 1;
 // A civilian fleeing along a link moves at least this fast: slower speed-graph readings stretch the link's time.
 constexpr f32 CIVILIAN_FLEE_SPEED = 5.0f;
 constexpr f32 MAX_CIVILIAN_SPEED_FACTOR = 500.0f;
+// A wheeled vehicle in this driving state burns out on its link, unless it is this many seconds from a node where a
+// vehicle link leads on.
+constexpr u32 WRECKED_DRIVING_STATE = 3;
+constexpr f32 WRECK_RUN_ON_TIME = 2.5f;
 // The ground test starts this far above the actor, and puts it this far above what it finds.
 constexpr f32 GROUND_PROBE_RISE = 1.0f;
 constexpr f32 GROUND_CLEARANCE = 0.01f;
@@ -360,8 +364,29 @@ f32 GLYNT_AI_Behaviour_Movement_Gamescene::GetLinkSpeedFactor() const
             return 1.0f;
         return std::clamp(CIVILIAN_FLEE_SPEED / fSpeed, 1.0f, MAX_CIVILIAN_SPEED_FACTOR);
     }
-    // Wheeled vehicles in driving state 3 slow on their link; the game has none that drive a scene yet.
-    return 1.0f;
+    // A wheeled vehicle burning out slows to a stop on its link as its countdown runs out; close to the link's end,
+    // before the burn-out has begun, it runs on at its pace where a vehicle link leads on from there.
+    GLYNT_ServerEntity_Actor* pxActor = GetActor();
+    if (!pxActor || pxActor->GetDrivingState() != WRECKED_DRIVING_STATE)
+        return 1.0f;
+    const f32 fRemaining = pxLink->GetTotalTime() - m_fTimeOnLink;
+    if (!pxActor->HasWreckBegun() && fRemaining < WRECK_RUN_ON_TIME &&
+        HasVehicleLink(GLYNT_Gamescene_NavWidget::FindEntity(pxLink->GetTargetWidget())))
+        return 1.0f;
+    return pxActor->UpdateWreckCountdown();
+}
+
+bool GLYNT_AI_Behaviour_Movement_Gamescene::HasVehicleLink(const GLYNT_Gamescene_NavWidget* pxNavWidget)
+{
+    if (!pxNavWidget)
+        return false;
+    for (u32 uLink = 0; uLink < pxNavWidget->GetNumberLinks(); ++uLink)
+    {
+        const GLYNT_Gamescene_NodeLink* pxLink = GLYNT_Gamescene_NodeLink::FindEntity(pxNavWidget->GetLink(uLink));
+        if (pxLink && (pxLink->GetNodeLinkFlags() & GLYNT_Gamescene_NodeLink::FLAG_VEHICLE) != 0)
+            return true;
+    }
+    return false;
 }
 
 void GLYNT_AI_Behaviour_Movement_Gamescene::UpdatePause()
