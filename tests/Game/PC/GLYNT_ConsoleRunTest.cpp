@@ -4,7 +4,7 @@
 //
 //   statistics.png  Depot at 640 x 480 from the free-for-all start, the HUD and the rifle as ever, and right of the
 //                   middle of the screen, their right ends at 608 pixels, two white lines on half-transparent black
-//                   bands from half the height down: "FPS: 30.0" and the camera's place "CamPos0(...)".
+//                   bands from half the height down: "FPS: 30.0" and the camera's place "CamPos0(15.0, -1.7, 0.0)".
 //
 // The picture may differ from the stored one in at most 100 pixels by more than 8 levels, far fewer than the lines
 // and their bands draw, so that it fails when the lines are missing; the bands' darkness is checked where they
@@ -68,7 +68,10 @@ TEST(ConsoleRun, TheStatisticsLinesDrawAndSuicideKillsThePlayer)
 
     const Picture xPicture = xRun.Shot("statistics");
     ASSERT_EQ(xPicture.uWidth, 640u);
-    // The bands darken the strip just left of 0.95 of the width, below half the height.
-    EXPECT_GT(ShareOfDarkPixels(xPicture, 560, 242, 606, 270, 40), 0.5);
+    // The bands halve the view's brightness left of 0.95 of the width: the frame rate's from half the height, the
+    // longer camera line's below it; the view just above them stays as bright as ever.
+    EXPECT_GT(ShareOfDarkPixels(xPicture, 545, 241, 600, 249, 100), 0.4);
+    EXPECT_GT(ShareOfDarkPixels(xPicture, 450, 254, 600, 269, 100), 0.4);
+    EXPECT_LT(ShareOfDarkPixels(xPicture, 450, 215, 600, 235, 100), 0.1);
     EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "Game/PC/Pictures/statistics.png", STATISTICS_TOLERANCE));
 }

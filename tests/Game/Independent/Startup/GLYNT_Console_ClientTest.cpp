@@ -81,7 +81,7 @@ TEST_F(ClientConsoleTest, RequestsAreRefusedWhereTheyCannotBeMet)
         {u"Suicide", CLIENT_IN_GAME, GLYNT_GAME_TYPE_DM, "Can't execute command right now. wait a bit..."},
         {u"Spectate", CLIENT_IN_GAME, GLYNT_GAME_TYPE_DM, "No local player to ask for."},
         {u"Checkpoint", CLIENT_IN_GAME, GLYNT_GAME_TYPE_DM, "Can only save in single-player and coop modes."},
-        {u"Team rangers", CLIENT_IN_GAME, GLYNT_GAME_TYPE_DM, "Teams can only be chosen in team games."},
+        {u"Team rangers", CLIENT_IN_GAME, GLYNT_GAME_TYPE_FFA, "Teams can only be chosen in team games."},
         {u"Team bluebirds", CLIENT_IN_GAME, GLYNT_GAME_TYPE_TDM, "\"bluebirds\" is not a known team."},
         {u"PlayerSkill wizard", CLIENT_IN_GAME, GLYNT_GAME_TYPE_DM, "\"wizard\" is not a known skill."},
         {u"PlayerSkill Sniper", CLIENT_IN_GAME, GLYNT_GAME_TYPE_DM, "No local player to choose for."},
