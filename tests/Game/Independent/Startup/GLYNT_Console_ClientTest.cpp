@@ -8,6 +8,7 @@
 #include "Game/Independent/HUD/GLYNT_StatisticsOverlay.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Startup/Tevra_Core.h"
@@ -87,6 +88,7 @@ TEST_F(ClientConsoleTest, RequestsAreRefusedWhereTheyCannotBeMet)
         {u"PlayerSkill Sniper", CLIENT_IN_GAME, GLYNT_GAME_TYPE_DM, "No local player to choose for."},
         {u"GiveAmmo", CLIENT_IN_GAME, GLYNT_GAME_TYPE_DM, "No player of this machine has an inventory here to refill."},
     };
+    ASSERT_EQ(GLYNT_Game_Core::GetLocalPlayer(0), nullptr) << "no game runs here";
     GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
     const GLYNT_MPSettings xBefore = rxData.GetPlayerSettings(0).m_xMPSettings;
     for (const auto& rxCase : axCases)
