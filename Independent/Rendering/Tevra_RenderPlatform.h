@@ -71,6 +71,13 @@ public:
     // The current camera's viewport, view and projection.
     static void SetCameraViewport();
     static void SetWireframeView(bool bOn);
+    // What is drawn from now on is filled (false) or drawn as its edges (the debug wireframe view).
+    static void SetWireframeFill(bool bWireframe);
+    // The level renderer's switches: a depth-only pass before the lit passes, and per-pixel specular maps.
+    static void SetZPass(bool bOn);
+    static bool GetZPass();
+    static void SetSpecularMaps(bool bOn);
+    static bool GetSpecularMaps();
     // Queues a 2D quad in the device layer's batches.
     static void AddQuadToBatch(const Tevra_Quad2D& rxQuad);
     // Debug lines: one in the world, drawn at once through the current camera's view, and one on the screen in

@@ -9,6 +9,7 @@
 #include "PC/Rendering/Tevra_GL_ShadowBuffer_DepthTexture.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer.h"
+#include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"
 #include "PC/Rendering/Tevra_GlassRenderable.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
@@ -159,6 +160,32 @@ void Tevra_Platform_Render::SetCameraViewport()
 void Tevra_Platform_Render::SetWireframeView(bool bOn)
 {
     Tevra_Direct3D::SetWireframeView(bOn);
+}
+
+void Tevra_Platform_Render::SetWireframeFill(bool bWireframe)
+{
+    if (HasDevice())
+        Tevra_Render_States::Get().RequestFillMode(bWireframe);
+}
+
+void Tevra_Platform_Render::SetZPass(bool bOn)
+{
+    Tevra_EnvironmentRenderer_HighEnd::SetZPass(bOn);
+}
+
+bool Tevra_Platform_Render::GetZPass()
+{
+    return Tevra_EnvironmentRenderer_HighEnd::GetZPass();
+}
+
+void Tevra_Platform_Render::SetSpecularMaps(bool bOn)
+{
+    Tevra_EnvironmentRenderer_HighEnd::SetPerPixelSpecular(bOn);
+}
+
+bool Tevra_Platform_Render::GetSpecularMaps()
+{
+    return Tevra_EnvironmentRenderer_HighEnd::GetPerPixelSpecular();
 }
 
 void Tevra_Platform_Render::DrawLine3D(const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xTo, u32 uColour)

@@ -11,7 +11,6 @@
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Independent/Camera/Tevra_Camera.h"
-#include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_MathsRandom.h"
@@ -176,13 +175,6 @@ void GLYNT_HUD::LoadTextures()
     GLYNT_Project_Font::ResolveIconTiles();
     Tevra_TextureManagement::LoadPendingTextures();
     GLYNT_HUD_RemoteCamera::LoadOverlays();
-}
-
-void GLYNT_HUD::RegisterConsoleVariables()
-{
-    Tevra_CommandConsole::AddVarBool(u"HideHUD2D", &s_bHideHUD2D, 0, 0);
-    Tevra_CommandConsole::AddVarBool(u"HideHUDWeapon", &s_bHideHUDWeapon, 0, 0);
-    Tevra_CommandConsole::AddVarBool(u"cl_bOutlineHUD", &s_bOutlineHUD, 0, 0);
 }
 
 // ---- Update ---------------------------------------------------------------------------------------------------

@@ -102,11 +102,11 @@ public:
     static constexpr u32 NUM_TILE_FILES = 5;
     static const char* const TILE_FILES[NUM_TILE_FILES];
 
-    // Console switches: hide the 2D HUD, the weapon view; outline the placement rectangles.
+    // Console switches (the game console's HideHUD2D, HideHUDWeapon and cl_bOutlineHUD): hide the 2D HUD, the
+    // weapon view; outline the placement rectangles.
     static bool s_bHideHUD2D;
     static bool s_bHideHUDWeapon;
     static bool s_bOutlineHUD;
-    static void RegisterConsoleVariables();
 
     // Read-outs for tools and tests.
     u32 GetNumHitIndicators() const { return m_uNumHitIndicators; }

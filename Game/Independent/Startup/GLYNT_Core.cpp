@@ -368,7 +368,6 @@ void GLYNT_Core::Init()
     InstallFrontEndHooks();
     GLYNT_Platform::InitHook();
     GLYNT_Platform::InitSavePath();
-    GLYNT_HUD::RegisterConsoleVariables();
     GLYNT_AI_SensesSystem::RegisterConsoleVariables();
     GLYNT_AI_System::RegisterConsoleVariables();
     GLYNT_CutsceneHooks::RegisterConsoleCommands();

@@ -133,6 +133,12 @@ public:
     static void GetModeListText(const GLYNT_Mission* pxMission, char16_t* pwcText, u32 uSize);
     // Lists the weapons that can be given, or gives one (1-based index) to a local player.
     static void GiveWeapon(u32 uLocalPlayer, s32 iWeaponIndex, bool bList);
+    // The first local player asks the host for a state: spectating, playing, dead (a suicide) or respawning. The
+    // last two only while the game runs and has not ended; false when nothing was asked.
+    static bool RequestSpectate();
+    static bool RequestPlay();
+    static bool RequestSuicide();
+    static bool RequestRespawn();
 
     // The one core-data object: game type, current mission, rules, the save record.
     static GLYNT_Core_Data& GetCoreData();

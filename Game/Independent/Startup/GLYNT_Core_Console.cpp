@@ -7,6 +7,10 @@
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
+#include "Game/Independent/Startup/GLYNT_Game_Core.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
+#include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerStateProperties.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -92,6 +96,30 @@ bool RefusedOnClient()
         return false;
     Console::Printf(u"commands only runs on server.");
     return true;
+}
+
+// The first local player asks his host for a state; a machine without a local player says so.
+bool RequestLocalPlayerState(s32 iState)
+{
+    GLYNT_ControllerEntity* pxPlayer = GLYNT_Game_Core::GetLocalPlayer(0);
+    GLYNT_PlayerState_Client* pxState = pxPlayer ? pxPlayer->GetPlayerState() : nullptr;
+    if (!pxState)
+    {
+        Console::Printf(u"No local player to ask for.");
+        return false;
+    }
+    return pxState->RequestState(iState, 0);
+}
+
+// Death and respawn are asked for only while the game runs and has not ended.
+bool RequestLocalPlayerStateInPlay(s32 iState)
+{
+    if (!GLYNT_Game_State::IsRunning() || GLYNT_Game_State::HasGameEnded())
+    {
+        Console::Printf(u"Can't execute command right now. wait a bit...");
+        return false;
+    }
+    return RequestLocalPlayerState(iState);
 }
 
 // A localised text, or none while the texts are not loaded.
@@ -451,4 +479,24 @@ void GLYNT_Core::GiveWeapon(u32 uLocalPlayer, s32 iWeaponIndex, bool bList)
         return;
     }
     pxInventory->AddWeapon(GIVE_WEAPON_TABLE[iWeaponIndex - 1].eType, -1, true);
+}
+
+bool GLYNT_Core::RequestSpectate()
+{
+    return RequestLocalPlayerState(GLYNT_PLAYERSTATE_SPECTATING);
+}
+
+bool GLYNT_Core::RequestPlay()
+{
+    return RequestLocalPlayerState(GLYNT_PLAYERSTATE_PLAYING);
+}
+
+bool GLYNT_Core::RequestSuicide()
+{
+    return RequestLocalPlayerStateInPlay(GLYNT_PLAYERSTATE_DEAD);
+}
+
+bool GLYNT_Core::RequestRespawn()
+{
+    return RequestLocalPlayerStateInPlay(GLYNT_PLAYERSTATE_RESPAWNING);
 }

@@ -18,6 +18,7 @@
 #include "Game/Independent/Inventory/GLYNT_NetworkSecurity.h"
 
 #include "Game/Independent/AIDebug/GLYNT_AIDebug_Manager.h"
+#include "Game/Independent/HUD/GLYNT_StatisticsOverlay.h"
 #include "Game/Independent/Controls/GLYNT_Rumble_System.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
@@ -59,6 +60,7 @@
 #include "Independent/Physics/Tevra_Physics_System.h"
 #include "Independent/Rendering/Tevra_DebugText.h"
 #include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/World/Tevra_Module_System.h"
 #include "Independent/SpecialFX/Tevra_FullScreenSFX_System.h"
@@ -667,9 +669,17 @@ void GLYNT_Game_Core::Render()
     TEVRA_ASSERT(s_uNumLocalPlayers == GLYNT_Core_Data::MAX_DRAWN_LOCAL_PLAYERS, "we can only support 1 player!");
     RunSteps(s_axBeforeFrame, std::size(s_axBeforeFrame));
     Tevra_Render::BeginFrame();
+    // The developer's wireframe view: the world, the HUD and the menus as edges; the statistics and the console
+    // stay solid.
+    const bool bWireframe = Tevra_Core::GetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME);
+    if (bWireframe)
+        Tevra_Platform_Render::SetWireframeFill(true);
     RunSteps(s_axRenderWorld, std::size(s_axRenderWorld));
     if (GLYNT_Multiplayer_SpawnSystem::IsRenderingSpawnPoints())
         GLYNT_Multiplayer_SpawnSystem::RenderSpawnPoints();
+    if (bWireframe)
+        Tevra_Platform_Render::SetWireframeFill(false);
+    GLYNT_StatisticsOverlay::Render();
     // Last, over everything else.
     if (Tevra_CommandConsole::IsInitialised())
         Tevra_CommandConsole::Draw();

@@ -90,6 +90,11 @@ void GLYNT_ClientEntity_Human::SetWeaponOverride(s32 iType)
     s_iWeaponOverride = iType;
 }
 
+s32* GLYNT_ClientEntity_Human::GetWeaponOverrideVariable()
+{
+    return &s_iWeaponOverride;
+}
+
 bool GLYNT_ClientEntity_Human::IsLocalPlayerHuman() const
 {
     return GLYNT_ClientHuman_Hooks::IsLocalPlayer(GetGuid());

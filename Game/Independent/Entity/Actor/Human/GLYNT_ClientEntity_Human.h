@@ -207,6 +207,8 @@ public:
     bool IsLocalPlayerHuman() const;
     // The weapon the developer override shows in every hand (off when negative).
     static void SetWeaponOverride(s32 iType);
+    // Its storage, for the console's TestWeapon variable.
+    static s32* GetWeaponOverrideVariable();
     // The inputs of the maximum-health rule for this game (campaign outside multiplayer).
     static GLYNT_HumanRules::HealthInputs GetHealthInputs();
 
