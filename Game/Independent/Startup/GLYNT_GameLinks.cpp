@@ -43,7 +43,6 @@
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
-#include "Game/Independent/Vehicle/Boat/GLYNT_ClientEntity_Boat.h"
 #include "Game/Independent/Vehicle/GLYNT_ClientEntity_Vehicle.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
 #include "Game/Independent/Vehicle/Helicopter/GLYNT_ClientEntity_Helicopter.h"
@@ -143,14 +142,11 @@ bool GameLinks_GetSeatTransform(Tevra_Guid uVehicle, Tevra_Guid uActor, Tevra_Ve
     return pxVehicle->GetSeatTransform(uActor, rxPosition, rxOrientation, bVehicleBase);
 }
 
-// A helicopter, or a boat, shows its riders for a few seconds that they may now get off.
+// A helicopter shows its riders for a few seconds that they may now get off.
 bool GameLinks_IsExitPromptShown(Tevra_Guid uVehicle)
 {
-    if (const GLYNT_ClientEntity_Helicopter* pxHelicopter = GLYNT_ClientEntity_Helicopter::FindEntity(uVehicle))
-        return pxHelicopter->IsExitPromptShown();
-    if (const GLYNT_ClientEntity_Boat* pxBoat = GLYNT_ClientEntity_Boat::FindEntity(uVehicle))
-        return pxBoat->IsExitPromptShown();
-    return false;
+    const GLYNT_ClientEntity_Helicopter* pxHelicopter = GLYNT_ClientEntity_Helicopter::FindEntity(uVehicle);
+    return pxHelicopter && pxHelicopter->IsExitPromptShown();
 }
 
 s32 GameLinks_GetTurretKind(Tevra_Guid uTurret)

@@ -112,35 +112,3 @@ TEST(BoatRun, AMilitiamanMansTheGunPostAndItsRoundsHitThePlayer)
     EXPECT_GT(fBefore, 0.0f) << xOutput;
     EXPECT_LT(ReportLineValue(xOutput, 720, "player:", " health "), fBefore) << xOutput;
 }
-
-// A player who steps onto the bank beside the speedboat's berth is put in its first seat and ridden to its node; he
-// cannot get off while its skipper holds him, the HUD tells him when he may ("jump out", prompt 3, for 3 s), and
-// when he does he gets up where he sat, standing on its deck.
-TEST(BoatRun, APlayerPutInTheSpeedboatsSeatGetsUpStandingOnItsDeck)
-{
-    ScriptRun xRun("Motorpool",
-                   "5 key s down\n60 key s up\n65 key d down\n375 key d up\n420 key e down\n421 key e up\n"
-                   "450 report\n540 report\n550 key e down\n551 key e up\n600 report\n601 quit\n",
-                   {"GLYNT_FRAME_RATE=30"});
-    ASSERT_TRUE(xRun.EndedCleanly());
-    const std::string xOutput = xRun.Program().Output();
-    // Seated, and held there: his use did not take him off.
-    EXPECT_NE(xOutput.find(" seats 1000,999,999,999,999,999\n", xOutput.find("Run report 450 vehicle 100901:")),
-              std::string::npos)
-        << xOutput;
-    EXPECT_EQ(ReportLineValue(xOutput, 450, "prompt:", " kind "), 0.0f) << xOutput;
-    // At the node, leave given: the prompt shows.
-    EXPECT_EQ(ReportLineValue(xOutput, 540, "prompt:", " kind "), 3.0f) << xOutput;
-    float afSeat[3] = {}, afStanding[3] = {};
-    ASSERT_TRUE(BoatRun_At(xOutput, 540, "server 1000:", afSeat)) << xOutput;
-    // Up from his seat, standing aboard where he sat.
-    EXPECT_NE(xOutput.find("Run report 600 vehicle 100901: class 32784 at 40.70 0.05 -44.00 seats "
-                           "999,999,999,999,999,999\n"),
-              std::string::npos)
-        << xOutput;
-    EXPECT_NE(xOutput.find("Run report 600 vehicle 100901 standing: players 1 "), std::string::npos) << xOutput;
-    EXPECT_EQ(ReportLineValue(xOutput, 600, "prompt:", " kind "), 0.0f) << xOutput;
-    ASSERT_TRUE(BoatRun_At(xOutput, 600, "server 1000:", afStanding)) << xOutput;
-    EXPECT_NEAR(afStanding[0], afSeat[0], 0.3f) << xOutput;
-    EXPECT_NEAR(afStanding[2], afSeat[2], 0.3f) << xOutput;
-}
