@@ -646,6 +646,8 @@ void PrintPlayers(u32 uFrame)
             uFrame, xPlayer.xPosition.x, xPlayer.xPosition.y, xPlayer.xPosition.z, xPlayer.fHealth,
             xPlayer.bDead ? 1 : 0, xInventory.iWeaponType, xInventory.uLoaded, xInventory.iSpare,
             pxState ? pxState->GetState() : -1, pxOwn ? pxOwn->GetArmour() : 0.0f);
+    // The action prompt the HUD shows him (0 none; 2 take a seat, 3 jump out, ...).
+    Tevra_PlatformLogfile::DebugPrintf("Run report %u prompt: kind %d\n", uFrame, pxHUD->GetActionPrompt());
 
     // The map's entities, gathered by GetPlayer above, name every player this machine knows.
     for (u32 u = 0; u < pxSource->GetNumMapEntities(); ++u)

@@ -45,6 +45,7 @@
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Vehicle/GLYNT_ClientEntity_Vehicle.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
+#include "Game/Independent/Vehicle/Helicopter/GLYNT_ClientEntity_Helicopter.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Sound/Tevra_ServerEntity_FMVTrigger.h"
 #include "Independent/Input/Tevra_Input.h"
@@ -141,6 +142,13 @@ bool GameLinks_GetSeatTransform(Tevra_Guid uVehicle, Tevra_Guid uActor, Tevra_Ve
     return pxVehicle->GetSeatTransform(uActor, rxPosition, rxOrientation, bVehicleBase);
 }
 
+// A helicopter shows its riders for a few seconds that they may now get off.
+bool GameLinks_IsExitPromptShown(Tevra_Guid uVehicle)
+{
+    const GLYNT_ClientEntity_Helicopter* pxHelicopter = GLYNT_ClientEntity_Helicopter::FindEntity(uVehicle);
+    return pxHelicopter && pxHelicopter->IsExitPromptShown();
+}
+
 s32 GameLinks_GetTurretKind(Tevra_Guid uTurret)
 {
     const GLYNT_ClientEntity_GunTurret* pxTurret = GLYNT_ClientEntity_GunTurret::FindEntity(uTurret);
@@ -167,6 +175,7 @@ void GLYNT_GameLinks::Install()
     GLYNT_ControllerEntity::SeatHooks xSeats;
     xSeats.pfnGetSeatTransform = &GameLinks_GetSeatTransform;
     xSeats.pfnGetTurretKind = &GameLinks_GetTurretKind;
+    xSeats.pfnIsExitPromptShown = &GameLinks_IsExitPromptShown;
     GLYNT_ControllerEntity::SetSeatHooks(xSeats);
 
     // Flat bullet holes and footprints are cut into the level by the decal system.

@@ -92,7 +92,7 @@ TEST(BoatRun, ASatchelChargeLaidOnTheSpeedboatsDeckRidesNorthWithIt)
 TEST(BoatRun, AMilitiamanMansTheGunPostAndItsRoundsHitThePlayer)
 {
     ScriptRun xRun("Motorpool",
-                   "5 key s down\n110 key s up\n115 key a down\n370 key a up\n372 report\n720 report\n721 quit\n",
+                   "5 key a down\n275 key a up\n280 key s down\n372 report\n390 key s up\n720 report\n721 quit\n",
                    {"GLYNT_FRAME_RATE=30"});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::string xOutput = xRun.Program().Output();

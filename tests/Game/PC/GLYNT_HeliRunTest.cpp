@@ -119,3 +119,45 @@ TEST(HeliRun, TheBlackHawksRopesReachTheGroundAndTheGunBirdFiresWhenCalled)
     EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("black_hawk_ropes"), "Game/PC/Pictures/black_hawk_ropes.png",
                                                  xTolerance));
 }
+
+// The little bird parked south-west of the start, made as the player comes south to it: he walks up beside it, looks
+// at its seats ("take a seat", prompt 2) and boards it with E; its pilot keeps him aboard for 5 s (E does not take
+// him off), then the HUD tells him to jump out (prompt 3, for 3 s), and E puts him down at his seat's detach place.
+TEST(HeliRun, APlayerBoardsTheParkedLittleBirdAndJumpsOutWhenLetOff)
+{
+    ScriptRun xRun("Motorpool",
+                   "5 key a down\n67 key a up\n70 key s down\n320 key s up\n325 move -268 0\n326 move -268 0\n"
+                   "327 move -268 0\n328 move -268 0\n340 report\n345 key e down\n346 key e up\n370 report\n"
+                   "400 key e down\n401 key e up\n430 report\n520 report\n530 key e down\n531 key e up\n560 report\n"
+                   "561 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string xOutput = xRun.Program().Output();
+    EXPECT_EQ(ReportLineValue(xOutput, 340, "prompt:", " kind "), 2.0f) << xOutput;
+    EXPECT_NE(xOutput.find(" seats 999,999,999,999\n", xOutput.find("Run report 340 vehicle 101101:")),
+              std::string::npos)
+        << xOutput;
+    // Seated on the nearer bench (the right front seat), the rotor turning over him; held there.
+    for (const unsigned uFrame : {370u, 430u})
+    {
+        const std::size_t uSeated = xOutput.find("Run report " + std::to_string(uFrame) + " vehicle 101101: class 32775 at ");
+        ASSERT_NE(uSeated, std::string::npos) << xOutput;
+        EXPECT_EQ(xOutput.compare(xOutput.find(" seats ", uSeated), 24, " seats 999,1000,999,999\n"), 0) << xOutput;
+        EXPECT_EQ(ReportLineValue(xOutput, uFrame, "prompt:", " kind "), 0.0f) << xOutput;
+    }
+    EXPECT_NE(xOutput.find("Run report 370 helicopter 101101: type 0 engine 1 "), std::string::npos) << xOutput;
+    // Let off: "jump out".
+    EXPECT_EQ(ReportLineValue(xOutput, 520, "prompt:", " kind "), 3.0f) << xOutput;
+    // Off, 2.6 m out to the right of the bird.
+    EXPECT_NE(xOutput.find(" seats 999,999,999,999\n", xOutput.find("Run report 560 vehicle 101101:")),
+              std::string::npos)
+        << xOutput;
+    const std::size_t uOff = xOutput.find("Run report 560 server 1000: at ");
+    ASSERT_NE(uOff, std::string::npos) << xOutput;
+    float afAt[3] = {};
+    ASSERT_EQ(std::sscanf(xOutput.c_str() + uOff, "Run report 560 server 1000: at %f %f %f", &afAt[0], &afAt[1],
+                          &afAt[2]),
+              3);
+    EXPECT_NEAR(afAt[0], -7.4f, 0.3f) << xOutput;
+    EXPECT_NEAR(afAt[2], -67.7f, 0.3f) << xOutput;
+}

@@ -65,3 +65,32 @@ TEST(TurretFireRun, TheTargetShotToPiecesTopplesOverWhereItStoodAndFades)
     EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("target_toppled"), "Game/PC/Pictures/target_toppled.png",
                                                  xTolerance));
 }
+
+// The minigun south-west of the start, made as the player comes south to it: he mans it, swings it a little right
+// towards the wooden target 29 m north of it and fires a second's burst into it; swung a quarter turn right, the gun
+// shows its pan held at its stop (0.222: the minigun's model turns no further than 80 degrees either way).
+TEST(TurretFireRun, APlayerOnTheMinigunHitsTheTargetAndSwingsItToItsStop)
+{
+    ScriptRun xRun("Motorpool",
+                   "5 key a down\n185 key a up\n190 key s down\n470 key s up\n475 key d down\n488 key d up\n"
+                   "495 key e down\n496 key e up\n520 report\n525 move 189 0\n540 button left down\n"
+                   "570 button left up\n600 report\n605 move 220 0\n606 move 220 0\n607 move 220 0\n608 move 220 0\n"
+                   "640 report\n641 quit\n",
+                   {"GLYNT_FRAME_RATE=30"}, RunOptions{"320x240", 300});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string xOutput = xRun.Program().Output();
+    // Manned, the player holding the minigun's own weapon (24); the target whole.
+    EXPECT_NE(xOutput.find("Run report 520 vehicle 101111: class 32776 at -20.00 0.00 -68.00 seats 1000\n"),
+              std::string::npos)
+        << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 520, "player:", " weapon "), 24.0f) << xOutput;
+    EXPECT_EQ(ReportLineValue(xOutput, 520, "object 100050:", " health "), 1000.0f) << xOutput;
+    // The burst: the gun shows its rounds, and the target took their hits through the host's check of them (-1:
+    // broken already).
+    EXPECT_GE(ReportLineValue(xOutput, 600, "turret 101111 shown:", " shots "), 10.0f) << xOutput;
+    EXPECT_LT(ReportLineValue(xOutput, 600, "object 100050:", " health "), 1000.0f) << xOutput;
+    EXPECT_EQ(xOutput.find("cheating"), std::string::npos) << xOutput;
+    // A quarter turn right on the host; the model's pan stops short of it.
+    EXPECT_NEAR(ReportLineValue(xOutput, 640, "turret 101111:", " heading "), 1.571f, 0.02f) << xOutput;
+    EXPECT_NEAR(ReportLineValue(xOutput, 640, "turret 101111 shown:", " pan "), 0.222f, 0.001f) << xOutput;
+}

@@ -452,6 +452,12 @@ void GLYNT_ControllerEntity::TakeTurretWeapon()
         m_pxInventory->HoldMountedWeapon(iKind == 1 ? GLYNT_WEAPON_MINIGUN : GLYNT_WEAPON_FIFTYCAL);
 }
 
+bool GLYNT_ControllerEntity::IsExitPromptShown() const
+{
+    return m_iSeatKind != SEAT_NONE && s_xSeatHooks.pfnIsExitPromptShown &&
+           s_xSeatHooks.pfnIsExitPromptShown(m_uVehicle);
+}
+
 bool GLYNT_ControllerEntity::GetSeatView(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation,
                                          bool& rbLowSeat) const
 {

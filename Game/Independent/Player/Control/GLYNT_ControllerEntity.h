@@ -72,6 +72,9 @@ public:
         bool (*pfnGetSeatTransform)(Tevra_Guid uVehicle, Tevra_Guid uActor, Tevra_Vector_3& rxPosition,
                                     Tevra_Matrix& rxOrientation, bool bVehicleBase) = nullptr;
         s32 (*pfnGetTurretKind)(Tevra_Guid uTurret) = nullptr;
+        // Whether the vehicle a seated player rides shows him that he may now get off (the few seconds after
+        // leaving became allowed).
+        bool (*pfnIsExitPromptShown)(Tevra_Guid uVehicle) = nullptr;
     };
     static void SetSeatHooks(const SeatHooks& xHooks);
 
@@ -94,6 +97,8 @@ public:
     static constexpr s32 BINOCULARS = 28;
     static constexpr f32 SPAWN_SEARCH_DISTANCE_SQUARED = 625.0f;
     static constexpr u32 VEHICLE_GRACE_FRAMES = 10;
+    // The HUD prompt that tells a seated player he may get off.
+    static constexpr s32 PROMPT_EXIT = 3;
 
     // What the player state lets the player do (everything without a player state).
     struct PlayerStateProperties
@@ -315,6 +320,7 @@ protected:
     // Seated at a gun turret: the player takes its gun (the minigun of kind 1, else the .50 cal) and the weapon
     // input's turret request names it.
     void TakeTurretWeapon();
+    bool IsExitPromptShown() const;
 
     // Sends a game message from the player (From = the player's GUID unless given).
     virtual void SendGameMessage(u16 uMessageId, Tevra_Guid uTo, const u8* pucData, u32 uSize,

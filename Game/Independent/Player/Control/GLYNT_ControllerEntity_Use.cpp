@@ -15,7 +15,7 @@
 void GLYNT_ControllerEntity::SetHUDPrompt()
 {
     if (m_iSeatKind != SEAT_NONE)
-        m_iHUDPrompt = 0;
+        m_iHUDPrompt = IsExitPromptShown() ? PROMPT_EXIT : 0;
     else if (m_uSelectedEntity != TEVRA_GUID_UNREGISTERED)
         m_iHUDPrompt = 0;
     else if (m_pxLOSManager->GetUseTarget() != TEVRA_GUID_UNREGISTERED)
