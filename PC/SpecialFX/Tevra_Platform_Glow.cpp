@@ -13,7 +13,7 @@ constexpr u32 QUAD_VERTEX_SHADER = 23;
 constexpr u32 FOUR_TAP_VERTEX_SHADER = 24;
 constexpr s32 LUMINANCE_PIXEL_SHADER = 8;
 constexpr s32 FOUR_TAP_PIXEL_SHADER = 9;
-constexpr s32 TEXTURE_STAGES_TEXTURE = 8;
+constexpr s32 GLOW_TEXTURE_STAGES = 8; // the texture alone
 
 Tevra_D3DHandle s_uTargetA = 0;
 Tevra_D3DHandle s_uTargetB = 0;
@@ -157,7 +157,7 @@ void Tevra_Platform_Glow_System::Render()
     // screen pass there is.
     Tevra_Direct3D_Shaders::SetVertexShader(QUAD_VERTEX_SHADER, true);
     Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
-    rxStates.RequestTextureStageMode(TEXTURE_STAGES_TEXTURE);
+    rxStates.RequestTextureStageMode(GLOW_TEXTURE_STAGES);
     Tevra_Platform_ScreenPass::BindTexture(0, s_uTargetA);
     rxStates.RequestAlphaBlendEnable(true);
     pxDevice->SetBlendFactors(eTevra_D3DBlend::One, eTevra_D3DBlend::InverseSourceColour);
