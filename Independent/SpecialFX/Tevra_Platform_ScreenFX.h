@@ -19,6 +19,18 @@ public:
     static u32 GetNumLevels();
     // Level i of a chain is (2^floor(log2 W) >> i) x (2^floor(log2 H) >> i), each side at least 1.
     static void GetLevelSize(u32 uWidth, u32 uHeight, u32 uLevel, u32& ruLevelWidth, u32& ruLevelHeight);
+
+    // Pixels of a W x H back buffer: columns [uX0, uX1), rows [uY0, uY1) from the top.
+    struct Rectangle
+    {
+        u32 uX0, uY0, uX1, uY1;
+    };
+    // The pixels that level i of the chain can change when it is added over the picture read at the scale and
+    // offset, for the disc at (x, y) on the screen (0..1 across and down) with radius r (clip units across, r x
+    // W / H down): the disc's reach through each halving and the filter's, with a margin for rounding. False
+    // when it changes none (the disc lies off the screen).
+    static bool GetAddedRectangle(f32 fScreenX, f32 fScreenY, f32 fRadius, u32 uWidth, u32 uHeight, u32 uLevel,
+                                  f32 fScale, f32 fOffset, Rectangle& rxOut);
 };
 
 class Tevra_Platform_Glow_System

@@ -13,7 +13,7 @@ constexpr u32 QUAD_VERTEX_SHADER = 23;
 constexpr u32 FOUR_TAP_VERTEX_SHADER = 24;
 constexpr s32 LUMINANCE_PIXEL_SHADER = 8;
 constexpr s32 FOUR_TAP_PIXEL_SHADER = 9;
-constexpr s32 SCALE_BIAS_PIXEL_SHADER = 23;
+constexpr s32 GLOW_TEXTURE_STAGES = 8; // the texture alone
 
 Tevra_D3DHandle s_uTargetA = 0;
 Tevra_D3DHandle s_uTargetB = 0;
@@ -87,7 +87,8 @@ bool Tevra_Platform_Glow_System::IsReady()
 // Tevra_Platform_Glow_System::Render
 //   The bright parts of the picture (luminance l: (2 (0.6675 l - 0.1675))^3, nothing below about 0.251) into a
 //   128 x 128 target, blurred across and down, then added over the picture as 2 x intensity x glow,
-//   screened (source x (1 - destination) + destination) so that white stays white.
+//   screened (source x (1 - destination) + destination) so that white stays white. The luminance's alpha is 0,
+//   and stays 0 through the blur.
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_Platform_Glow_System::Render()
 {
@@ -131,27 +132,35 @@ void Tevra_Platform_Glow_System::Render()
     pxDevice->SetPixelShaderConstantF(0, afExtract, 3);
     Tevra_Platform_ScreenPass::DrawQuad();
 
-    // Blurred across into B, then down back into A.
+    // Blurred across into B, then down back into A; the second pass also scales the glow by 2 x the intensity
+    // (held to whole 255ths, as a texture factor would be), so that A holds what is added over the picture.
     Tevra_Direct3D_Shaders::SetVertexShader(FOUR_TAP_VERTEX_SHADER, true);
     Tevra_Direct3D_Shaders::SetPixelShader(FOUR_TAP_PIXEL_SHADER);
-    const f32 afWeights[16] = {0.1f, 0.1f, 0.1f, 0.1f, 0.4f, 0.4f, 0.4f, 0.4f,
-                               0.4f, 0.4f, 0.4f, 0.4f, 0.1f, 0.1f, 0.1f, 0.1f};
-    pxDevice->SetPixelShaderConstantF(0, afWeights, 4);
+    const f32 afWeights[4] = {0.1f, 0.4f, 0.4f, 0.1f};
+    f32 afConstants[16] = {};
+    const auto SetWeights = [pxDevice, &afWeights, &afConstants](f32 fScale) {
+        for (u32 u = 0; u < 16; ++u)
+            afConstants[u] = afWeights[u / 4] * fScale;
+        pxDevice->SetPixelShaderConstantF(0, afConstants, 4);
+    };
+    SetWeights(1.0f);
     BlurInto(s_uTargetB, s_uTargetA, false);
+    const f32 fFactor = static_cast<f32>(static_cast<u8>(Tevra_Glow_System::GetGlowIntensity() * 255.0f)) / 255.0f;
+    SetWeights(2.0f * fFactor);
     BlurInto(s_uTargetA, s_uTargetB, true);
     pxDevice->SetRenderTarget(uOldTarget);
     for (u32 uStage = 1; uStage < 4; ++uStage)
         Tevra_Platform_ScreenPass::BindTexture(uStage, 0);
 
-    // Over the picture: 2 x the intensity (held to whole 255ths, as a texture factor would be) x the glow.
-    const f32 fFactor = static_cast<f32>(static_cast<u8>(Tevra_Glow_System::GetGlowIntensity() * 255.0f)) / 255.0f;
-    const f32 afComposite[8] = {0.0f, 0.0f, 0.0f, 0.0f, fFactor, fFactor, fFactor, fFactor};
+    // Over the picture, screened: g x (1 - picture) + picture, drawn as g + picture x (1 - g), which is the same
+    // sum; the glow's alpha is 0, so the picture's alpha stays. The plain texture program is the cheapest full-
+    // screen pass there is.
     Tevra_Direct3D_Shaders::SetVertexShader(QUAD_VERTEX_SHADER, true);
-    Tevra_Direct3D_Shaders::SetPixelShader(SCALE_BIAS_PIXEL_SHADER);
-    pxDevice->SetPixelShaderConstantF(0, afComposite, 2);
+    Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
+    rxStates.RequestTextureStageMode(GLOW_TEXTURE_STAGES);
     Tevra_Platform_ScreenPass::BindTexture(0, s_uTargetA);
     rxStates.RequestAlphaBlendEnable(true);
-    pxDevice->SetBlendFactors(eTevra_D3DBlend::InverseDestinationColour, eTevra_D3DBlend::One);
+    pxDevice->SetBlendFactors(eTevra_D3DBlend::One, eTevra_D3DBlend::InverseSourceColour);
     Tevra_Platform_ScreenPass::DrawQuad();
 
     // The blend the states hold, enable and factors both, is put back as it was before the composite.

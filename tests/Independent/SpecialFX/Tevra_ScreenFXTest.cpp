@@ -169,6 +169,41 @@ TEST(Tevra_Platform_WeatherFX, TheHalvingChainFollowsTheBackBuffer)
     EXPECT_EQ(Tevra_Platform_WeatherFX::GetChainLength(640, 480), 9u);
 }
 
+TEST(Tevra_Platform_WeatherFX, TheGlareIsAddedOnlyWhereItsLevelsCanReach)
+{
+    using Rectangle = Tevra_Platform_WeatherFX::Rectangle;
+    // A small disc in the top-left corner of 1024 x 768: its pixels (about 0..41 across, 3..44 down).
+    Rectangle xSharp{};
+    ASSERT_TRUE(Tevra_Platform_WeatherFX::GetAddedRectangle(0.02f, 0.03f, 0.04f, 1024, 768, 0, 1.0f, 0.0f, xSharp));
+    EXPECT_EQ(xSharp.uX0, 0u);
+    EXPECT_EQ(xSharp.uY0, 0u);
+    EXPECT_GE(xSharp.uX1, 41u);
+    EXPECT_GE(xSharp.uY1, 44u);
+    EXPECT_LT(xSharp.uX1, 64u);
+    EXPECT_LT(xSharp.uY1, 64u);
+    // Each halving and the larger read of a later level reach further, but a middle level stays in the corner.
+    Rectangle xSoft{};
+    ASSERT_TRUE(Tevra_Platform_WeatherFX::GetAddedRectangle(0.02f, 0.03f, 0.04f, 1024, 768, 3, 1.0f - 3.0f / 64.0f,
+                                                            3.0f / 128.0f, xSoft));
+    EXPECT_GT(xSoft.uX1, xSharp.uX1);
+    EXPECT_GT(xSoft.uY1, xSharp.uY1);
+    EXPECT_LT(xSoft.uX1, 512u);
+    // The smallest level is the disc's average over the whole screen.
+    Rectangle xAverage{};
+    ASSERT_TRUE(Tevra_Platform_WeatherFX::GetAddedRectangle(0.02f, 0.03f, 0.04f, 1024, 768, 9, 1.0f - 5.0f / 64.0f,
+                                                            5.0f / 128.0f, xAverage));
+    EXPECT_EQ(xAverage.uX0, 0u);
+    EXPECT_EQ(xAverage.uY0, 0u);
+    EXPECT_EQ(xAverage.uX1, 1024u);
+    EXPECT_EQ(xAverage.uY1, 768u);
+    // A disc wholly off the screen, or at no place, changes nothing.
+    Rectangle xNone{};
+    EXPECT_FALSE(Tevra_Platform_WeatherFX::GetAddedRectangle(1.2f, 0.5f, 0.3f, 1024, 768, 0, 1.0f, 0.0f, xNone));
+    EXPECT_FALSE(Tevra_Platform_WeatherFX::GetAddedRectangle(0.5f, -0.3f, 0.3f, 1024, 768, 5, 1.0f, 0.0f, xNone));
+    EXPECT_FALSE(Tevra_Platform_WeatherFX::GetAddedRectangle(std::nanf(""), 0.5f, 0.3f, 1024, 768, 0, 1.0f, 0.0f,
+                                                             xNone));
+}
+
 TEST_F(Tevra_ScreenFXTest, WeatherChunksSetTheSunAndTheGlowAndBadOnesAreRefused)
 {
     Tevra_ScreenFXChunks::Weather xWeather;
