@@ -630,7 +630,8 @@ bool ListPlayers(bool bHelp)
         Console::Printf(u"Listplayer in the game.");
         return true;
     }
-    return Tevra_Network::ListPlayersCommand(false);
+    GLYNT_Core::ListPlayers();
+    return true;
 }
 
 bool Time(bool bHelp)

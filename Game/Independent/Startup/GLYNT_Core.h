@@ -123,6 +123,8 @@ public:
     static void NextMap(bool bShowOnly);
     // The time left (with a time limit, at most 2:46:40) or the time since the game started.
     static void ShowClock();
+    // The players' status table: the host's settings, then a row per score entry (more columns on the server).
+    static void ListPlayers();
     // The server's map rotation and the missions of the current game type.
     static void ListRotation();
     static void AddToRotation(const char16_t* pwcMissionName);

@@ -16,7 +16,11 @@
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
+#include "Game/Independent/Multiplayer/Score/GLYNT_PlayerScore.h"
+#include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
@@ -318,6 +322,102 @@ void GLYNT_Core::ShowClock()
     Console::Printf(bTimeLimit ? u"Time left in the game : %d:%02d:%02d"
                                : u"Time elapsed since start of the game : %d:%02d:%02d",
                     iHours, iMinutes, iSeconds % 60);
+}
+
+namespace
+{
+// The table's short team names; a value that names no side shows empty.
+const char* StatusTeamName(s32 iTeam)
+{
+    switch (iTeam)
+    {
+    case GLYNT_TEAM_USARMY: return "US";
+    case GLYNT_TEAM_MILITIA: return "MIL";
+    case GLYNT_TEAM_DEATHMATCH: return "DM";
+    case GLYNT_TEAM_MP_ALPHA: return "A";
+    case GLYNT_TEAM_MP_BETA: return "B";
+    default: return "";
+    }
+}
+
+void PrintStatusDashes(u32 uCount)
+{
+    char16_t acLine[128];
+    const u32 uKept = uCount < 127 ? uCount : 127;
+    for (u32 u = 0; u < uKept; ++u)
+        acLine[u] = u'-';
+    acLine[uKept] = 0;
+    Console::Printf(u"%s", acLine);
+}
+} // namespace
+
+void GLYNT_Core::ListPlayers()
+{
+    // The score table is brought up to date every frame; a game without one lists no rows.
+    GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
+    const GLYNT_Core_Data_GameRules& rxRules = rxData.GetCurrentGameRules();
+    const char16_t* pwcHost = Tevra_Network::GetHostName();
+    const char* pcMessage = rxData.GetServerMessage();
+    const char* pcMode = rxData.GetModeName();
+    const s32 iClock = static_cast<s32>(GLYNT_Game_State::GetClockSeconds());
+    const s32 iSeconds = iClock < 0 ? 0 : iClock;
+    PrintStatusDashes(49);
+    Console::Printf(u"Host Name    : %s", pwcHost ? pwcHost : u"");
+    Console::Printf(u"Host Message : %S", pcMessage ? pcMessage : "");
+    Console::Printf(u"Game Type    : %S", pcMode ? pcMode : "");
+    Console::Printf(u"Score Limit  : %d", rxRules.m_iScoreLimit);
+    Console::Printf(u"Time  Limit  : %d", rxRules.m_iTimeLimit);
+    Console::Printf(u"Time  Out    : %d", GLYNT_Core_State::GetClientTimeoutSetting());
+    Console::Printf(u"Time         : %d:%02d:%02d", iSeconds / 3600, (iSeconds / 60) % 60, iSeconds % 60);
+    Console::Printf(u"Num Players  : %d/%d", static_cast<s32>(Tevra_Network::GetNumberOfPlayers()),
+                    static_cast<s32>(Tevra_Network::GetMaxNumberOfPlayers()));
+    PrintStatusDashes(49);
+
+    const bool bServer = !Tevra_Network::IsNetworkInitialised() || Tevra_Network::IsServer();
+    const GLYNT_ScoreHooks& rxHooks = GLYNT_Score_System::GetHooks();
+    if (bServer)
+    {
+        PrintStatusDashes(108);
+        Console::Printf(u"|    |   guid |               name | machine | ping | idle |     state | team | deaths |   kills "
+                        u"|   score |");
+        PrintStatusDashes(108);
+    }
+    else
+    {
+        PrintStatusDashes(91);
+        Console::Printf(u"|    |   guid |               name | ping |     state | team | deaths |   kills |   score |");
+        PrintStatusDashes(91);
+    }
+    const s32 iScores = GLYNT_Score_System::IsInitialised() ? GLYNT_Score_System::GetNumPlayerScores() : 0;
+    for (s32 i = 0; i < iScores; ++i)
+    {
+        const GLYNT_PlayerScore* pxScore = GLYNT_Score_System::GetPlayerScoreByIndex(i);
+        if (!pxScore)
+            continue;
+        const Tevra_Guid uPlayer = pxScore->m_uPlayerGuid;
+        const char16_t* pwcName = Tevra_Network::GetPlayerName(uPlayer);
+        char acName[64];
+        Tevra_String::WideToUTF8(pwcName ? pwcName : u"", acName, sizeof(acName));
+        const s32 iState = rxHooks.pfnGetClientPlayerState ? rxHooks.pfnGetClientPlayerState(uPlayer) : -1;
+        char acState[32];
+        Tevra_String::WideToUTF8(GLYNT_PlayerStateProperties::GetStateName(iState), acState, sizeof(acState));
+        const char* pcTeam = StatusTeamName(rxHooks.pfnGetPlayerTeam ? rxHooks.pfnGetPlayerTeam(uPlayer) : -1);
+        const s32 iScore = static_cast<s32>(pxScore->m_fScore + 0.5f);
+        if (bServer)
+        {
+            // The idle column is the player's latency in whole seconds.
+            const s32 iIdle = static_cast<s32>(Tevra_Network::GetPing(uPlayer) / 1000u);
+            Console::Printf(u"| %2d | %6d | %18.18S | %7d | %4d | %4d | %9.9S | %4.4S | %6d | %7d | %7d |", i + 1,
+                            static_cast<s32>(uPlayer), acName, Tevra_Network::FindMachineOfPlayer(uPlayer, true),
+                            pxScore->m_iPing, iIdle, acState, pcTeam, pxScore->m_iDeaths, pxScore->m_iKills, iScore);
+        }
+        else
+            Console::Printf(u"| %2d | %6d | %18.18S | %4d | %9.9S | %4.4S | %6d | %7d | %7d |", i + 1,
+                            static_cast<s32>(uPlayer), acName, pxScore->m_iPing, acState, pcTeam, pxScore->m_iDeaths,
+                            pxScore->m_iKills, iScore);
+    }
+    PrintStatusDashes(bServer ? 98 : 91);
+    Console::Printf(u" ");
 }
 
 void GLYNT_Core::ListRotation()

@@ -107,8 +107,12 @@ TEST(BoatRun, AMilitiamanMansTheGunPostAndItsRoundsHitThePlayer)
     EXPECT_NEAR(ReportLineValue(xOutput, 720, "turret 100801:", " heading "), 0.42f, 0.1f) << xOutput;
     EXPECT_GE(ReportLineValue(xOutput, 720, "shots:", " tracers "), 10.0f) << xOutput;
     EXPECT_EQ(ReportLineValue(xOutput, 720, "player:", " loaded "), 30.0f) << xOutput;
-    // Its rounds go at him and hit: he has lost health (how much varies with the draws).
+    // Its rounds go at him and hit: his body armour is spent first, then his health (how much of either varies with
+    // the draws).
     const float fBefore = ReportLineValue(xOutput, 372, "player:", " health ");
+    const float fArmourBefore = ReportLineValue(xOutput, 372, "player:", " armour ");
     EXPECT_GT(fBefore, 0.0f) << xOutput;
-    EXPECT_LT(ReportLineValue(xOutput, 720, "player:", " health "), fBefore) << xOutput;
+    const bool bHit = ReportLineValue(xOutput, 720, "player:", " health ") < fBefore ||
+                      ReportLineValue(xOutput, 720, "player:", " armour ") < fArmourBefore;
+    EXPECT_TRUE(bHit) << xOutput;
 }

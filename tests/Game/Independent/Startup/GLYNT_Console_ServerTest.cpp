@@ -5,6 +5,8 @@
 
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
+#include "Game/Independent/Multiplayer/Score/GLYNT_PlayerScore.h"
+#include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
 #include "Game/Independent/Rules/GLYNT_AccuracyScale.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -267,4 +269,34 @@ TEST_F(ServerConsoleTest, HostOnlyCommandsRefuseElsewhere)
     EXPECT_EQ(RunLast(u"RemovePlayer Nobody"), "Invalid player name/ID.");
     EXPECT_EQ(RunLast(u"SendPlayerAwards 1"), "Game not started");
     Tevra_Network::Stop();
+}
+
+// ListPlayers prints the host's settings and then one row per score entry, with the server's columns.
+TEST_F(ServerConsoleTest, ListPlayersPrintsTheSettingsAndARowPerScore)
+{
+    GLYNT_Core_Data::Get().GetCurrentGameRules().m_iScoreLimit = 25;
+    GLYNT_Score_System::Initialise();
+    GLYNT_PlayerScore* pxScore = GLYNT_Score_System::AddPlayerScore(1000);
+    ASSERT_NE(pxScore, nullptr);
+    pxScore->m_iKills = 3;
+    pxScore->m_iDeaths = 1;
+    pxScore->m_fScore = 2.6f;
+    const std::vector<std::string> xLines = Run(u"ListPlayers");
+    GLYNT_Score_System::Shutdown();
+    ASSERT_GE(xLines.size(), 16u);
+    EXPECT_EQ(xLines[0], std::string(49, '-'));
+    EXPECT_TRUE(Printed(xLines, "Score Limit  : 25"));
+    EXPECT_TRUE(Printed(xLines, "Time         : 0:00:00"));
+    EXPECT_TRUE(Printed(xLines, "|    |   guid |               name | machine | ping | idle |     state | team | deaths |"
+                                "   kills |   score |"));
+    bool bRow = false;
+    for (const std::string& rxLine : xLines)
+        if (rxLine.rfind("|  1 |   1000 |", 0) == 0)
+        {
+            bRow = true;
+            EXPECT_NE(rxLine.find("|      1 |       3 |       3 |"), std::string::npos) << rxLine;
+        }
+    EXPECT_TRUE(bRow);
+    EXPECT_EQ(xLines[xLines.size() - 2], std::string(98, '-'));
+    EXPECT_EQ(xLines.back().find_first_not_of(' '), std::string::npos) << xLines.back(); // a blank line ends it
 }
