@@ -532,21 +532,27 @@ bool AppliesChange(const RestrictionLine& rxLine, u32& ruGameTypes)
     return true;
 }
 
-bool WeaponAvailable(const char16_t* pwcText, bool bNoParam, bool bHelp)
+// A restriction command: its help lines, or its listing, or the change read from the line (on the server, with a
+// number) followed by the listing and the clients' notice.
+struct RestrictionCommand
+{
+    const char16_t* pwcName;
+    const char16_t* apwcHelp[4]; // the usage and example lines take the command's name
+    void (*pfnApply)(u32 uGameTypes, const RestrictionLine& rxLine);
+    void (*pfnList)(const RestrictionLine& rxLine);
+};
+
+bool RunRestriction(const RestrictionCommand& rxCommand, const char16_t* pwcText, bool bNoParam, bool bHelp)
 {
     if (bHelp)
     {
-        Console::Printf(u"Set Weapons Availability :");
-        Console::Printf(u"Usage   : \"%s [0/1] [\"allweapons\"] [\"allgametypes\"] [weap0] [weap1] [weap..] "
-                        u"[gametype0] [gametype1] [gametype...]\"",
-                        u"WeaponAvailable");
-        Console::Printf(u"Example : \"%s [0/1] m16 shavoff7 car15_m203 ctf ffa\"", u"WeaponAvailable");
-        Console::Printf(u"- restricts the m16, shavoff7, car15_m203 for gametypes ctf and deathmatch");
+        for (const char16_t* pwcLine : rxCommand.apwcHelp)
+            Console::Printf(pwcLine, rxCommand.pwcName);
         return true;
     }
     if (bNoParam)
     {
-        PrintWeaponListing(RestrictionLine());
+        rxCommand.pfnList(RestrictionLine());
         return true;
     }
     if (!GLYNT_Console::CheckContext(GENERAL, true))
@@ -555,71 +561,62 @@ bool WeaponAvailable(const char16_t* pwcText, bool bNoParam, bool bHelp)
     u32 uGameTypes = 0;
     const bool bChange = AppliesChange(xLine, uGameTypes);
     if (bChange)
-        GLYNT_Core_Data::Get().SetWeaponsRestricted(uGameTypes, xLine.uWeapons, xLine.iNumber == 0);
-    PrintWeaponListing(xLine);
+        rxCommand.pfnApply(uGameTypes, xLine);
+    rxCommand.pfnList(xLine);
     if (bChange)
         NotifyClients();
     return true;
+}
+
+const RestrictionCommand WEAPON_AVAILABLE = {
+    u"WeaponAvailable",
+    {u"Set Weapons Availability :",
+     u"Usage   : \"%s [0/1] [\"allweapons\"] [\"allgametypes\"] [weap0] [weap1] [weap..] [gametype0] [gametype1] "
+     u"[gametype...]\"",
+     u"Example : \"%s [0/1] m16 shavoff7 car15_m203 ctf ffa\"",
+     u"- restricts the m16, shavoff7, car15_m203 for gametypes ctf and deathmatch"},
+    [](u32 uGameTypes, const RestrictionLine& rxLine) {
+        GLYNT_Core_Data::Get().SetWeaponsRestricted(uGameTypes, rxLine.uWeapons, rxLine.iNumber == 0);
+    },
+    &PrintWeaponListing};
+
+const RestrictionCommand SKILL_AVAILABLE = {
+    u"SkillAvailable",
+    {u"Set Skill Availability :",
+     u"Usage   : \"%s [0/1] [\"allskills\"][\"allgametypes\"] [skill0] [skill1] [skill..] [gametype0] [gametype1] "
+     u"[gametype...]\"",
+     u"Example : \"&s 0 medic assault ctf ffa\"",
+     u"- restricts the assault and medic classes for gametypes ctf and deathmatch"},
+    [](u32 uGameTypes, const RestrictionLine& rxLine) {
+        GLYNT_Core_Data::Get().SetSkillsRestricted(uGameTypes, rxLine.uSkills, rxLine.iNumber == 0);
+    },
+    &PrintSkillListing};
+
+const RestrictionCommand SKILL_PLAYERS = {
+    u"SkillPlayers",
+    {u"Set max number of skilled players per team :",
+     u"Usage   : \"%s [players] [\"allweapons\"] [\"allgametypes\"] [skill0] [skill1] [skill..] [gametype0] "
+     u"[gametype1] [gametype...]\"",
+     u"Example : \"%s 6 medic cqb ctf ffa\"",
+     u"- set max number of medics and cqb players to 6 for gametypes ctf and deathmatch"},
+    [](u32 uGameTypes, const RestrictionLine& rxLine) {
+        GLYNT_Core_Data::Get().SetSkillLimits(uGameTypes, rxLine.uSkills, rxLine.iNumber);
+    },
+    &PrintSkillListing};
+
+bool WeaponAvailable(const char16_t* pwcText, bool bNoParam, bool bHelp)
+{
+    return RunRestriction(WEAPON_AVAILABLE, pwcText, bNoParam, bHelp);
 }
 
 bool SkillAvailable(const char16_t* pwcText, bool bNoParam, bool bHelp)
 {
-    if (bHelp)
-    {
-        Console::Printf(u"Set Skill Availability :");
-        Console::Printf(u"Usage   : \"%s [0/1] [\"allskills\"][\"allgametypes\"] [skill0] [skill1] [skill..] "
-                        u"[gametype0] [gametype1] [gametype...]\"",
-                        u"SkillAvailable");
-        Console::Printf(u"Example : \"&s 0 medic assault ctf ffa\"");
-        Console::Printf(u"- restricts the assault and medic classes for gametypes ctf and deathmatch");
-        return true;
-    }
-    if (bNoParam)
-    {
-        PrintSkillListing(RestrictionLine());
-        return true;
-    }
-    if (!GLYNT_Console::CheckContext(GENERAL, true))
-        return false;
-    const RestrictionLine xLine = ReadRestrictionLine(pwcText);
-    u32 uGameTypes = 0;
-    const bool bChange = AppliesChange(xLine, uGameTypes);
-    if (bChange)
-        GLYNT_Core_Data::Get().SetSkillsRestricted(uGameTypes, xLine.uSkills, xLine.iNumber == 0);
-    PrintSkillListing(xLine);
-    if (bChange)
-        NotifyClients();
-    return true;
+    return RunRestriction(SKILL_AVAILABLE, pwcText, bNoParam, bHelp);
 }
 
 bool SkillPlayers(const char16_t* pwcText, bool bNoParam, bool bHelp)
 {
-    if (bHelp)
-    {
-        Console::Printf(u"Set max number of skilled players per team :");
-        Console::Printf(u"Usage   : \"%s [players] [\"allweapons\"] [\"allgametypes\"] [skill0] [skill1] [skill..] "
-                        u"[gametype0] [gametype1] [gametype...]\"",
-                        u"SkillPlayers");
-        Console::Printf(u"Example : \"%s 6 medic cqb ctf ffa\"", u"SkillPlayers");
-        Console::Printf(u"- set max number of medics and cqb players to 6 for gametypes ctf and deathmatch");
-        return true;
-    }
-    if (bNoParam)
-    {
-        PrintSkillListing(RestrictionLine());
-        return true;
-    }
-    if (!GLYNT_Console::CheckContext(GENERAL, true))
-        return false;
-    const RestrictionLine xLine = ReadRestrictionLine(pwcText);
-    u32 uGameTypes = 0;
-    const bool bChange = AppliesChange(xLine, uGameTypes);
-    if (bChange)
-        GLYNT_Core_Data::Get().SetSkillLimits(uGameTypes, xLine.uSkills, xLine.iNumber);
-    PrintSkillListing(xLine);
-    if (bChange)
-        NotifyClients();
-    return true;
+    return RunRestriction(SKILL_PLAYERS, pwcText, bNoParam, bHelp);
 }
 
 // ---- Players, the clock and the chat ----
