@@ -11,46 +11,21 @@
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/SpecialFX/Tevra_DepthOfField_System.h"
-#include "Support/CoreDataGuard.h"
+#include "Support/GameConsoleTest.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace
 {
-std::string GameConsoleNarrow(const char16_t* pwcText)
-{
-    std::string xText;
-    for (; pwcText && *pwcText; ++pwcText)
-        xText += static_cast<char>(*pwcText);
-    return xText;
-}
-
-std::string GameConsoleLastLine()
-{
-    const u32 uLines = Tevra_CommandConsole::GetNumOutputLines();
-    return uLines ? GameConsoleNarrow(Tevra_CommandConsole::GetOutputLine(uLines - 1)) : std::string();
-}
-
-class GameConsoleTest : public ::testing::Test
+class GameConsoleTest : public GameConsoleTestBase
 {
 protected:
-    void SetUp() override
-    {
-        Tevra_CommandConsole::Initialise();
-        GLYNT_Console::RegisterCommands();
-    }
-    void TearDown() override
-    {
-        GLYNT_Console::PinContext(0);
-        Tevra_CommandConsole::Shutdown();
-    }
     static void Run(const char16_t* pwcLine)
     {
         bool bResult = false;
         Tevra_CommandConsole::ExecuteLine(pwcLine, bResult, nullptr);
     }
-    CoreDataGuard m_xCoreData;
 };
 } // namespace
 
@@ -85,11 +60,11 @@ TEST_F(GameConsoleTest, EachCommandRunsOnlyWhereItIsMeantFor)
         Tevra_CommandConsole::ClearOutput();
         const bool bAllowed = GLYNT_Console::CheckContext(rxCase.uAllowed, true, rxCase.uContext);
         EXPECT_EQ(bAllowed, *rxCase.pcRefusal == 0);
-        EXPECT_EQ(GameConsoleLastLine(), rxCase.pcRefusal);
+        EXPECT_EQ(ConsoleLastLine(), rxCase.pcRefusal);
     }
     Tevra_CommandConsole::ClearOutput();
     EXPECT_FALSE(GLYNT_Console::CheckContext(2, false, CLIENT));
-    EXPECT_EQ(GameConsoleLastLine(), "This variable can only be set when is the server.");
+    EXPECT_EQ(ConsoleLastLine(), "This variable can only be set when is the server.");
 }
 
 TEST_F(GameConsoleTest, SettingsAreClampedAndShowTheirState)
@@ -100,11 +75,11 @@ TEST_F(GameConsoleTest, SettingsAreClampedAndShowTheirState)
     const s32 iLimit = rxRules.m_iFlagLimit;
     Run(u"SetFlagLimit 15");
     EXPECT_EQ(rxRules.m_iFlagLimit, iLimit);
-    EXPECT_EQ(GameConsoleLastLine(), "This command can only be executed when is the server.");
+    EXPECT_EQ(ConsoleLastLine(), "This command can only be executed when is the server.");
     GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
     Run(u"SetFlagLimit 15");
     EXPECT_EQ(rxRules.m_iFlagLimit, 10);
-    EXPECT_EQ(GameConsoleLastLine(), "Flag Limit : 10.");
+    EXPECT_EQ(ConsoleLastLine(), "Flag Limit : 10.");
     Run(u"CamperRadius 0");
     EXPECT_FLOAT_EQ(rxRules.m_fCamperRadius, 1.0f);
     Run(u"BulletShovePower 2000");
@@ -113,7 +88,7 @@ TEST_F(GameConsoleTest, SettingsAreClampedAndShowTheirState)
     EXPECT_FLOAT_EQ(GLYNT_Core_Data::Get().GetBulletShovePower(), 0.0f);
     Run(u"FriendlyFire 1");
     EXPECT_EQ(rxRules.m_bFriendlyFire, 1);
-    EXPECT_EQ(GameConsoleLastLine(), "Friendly Fire : on");
+    EXPECT_EQ(ConsoleLastLine(), "Friendly Fire : on");
 }
 
 TEST_F(GameConsoleTest, RanksStayWithinOneToTwentyAndInOrder)
@@ -135,19 +110,19 @@ TEST_F(GameConsoleTest, RanksStayWithinOneToTwentyAndInOrder)
     for (const auto& rxCase : axCases)
     {
         Run(rxCase.pwcLine);
-        EXPECT_EQ(GameConsoleLastLine(), rxCase.pcLast);
+        EXPECT_EQ(ConsoleLastLine(), rxCase.pcLast);
         EXPECT_EQ(rxData.GetMinRank(), 0);
         EXPECT_EQ(rxData.GetMaxRank(), 2);
     }
     Run(u"MinRank 3");
     EXPECT_EQ(rxData.GetMinRank(), 2);
-    EXPECT_EQ(GameConsoleLastLine(), "Set MinRank to 3.");
+    EXPECT_EQ(ConsoleLastLine(), "Set MinRank to 3.");
     Run(u"MaxRank 2");
-    EXPECT_EQ(GameConsoleLastLine(), "invalid max rank, must >= MinRank. MinRank = 3");
+    EXPECT_EQ(ConsoleLastLine(), "invalid max rank, must >= MinRank. MinRank = 3");
 
     Run(u"SetAutoAim 7");
     EXPECT_EQ(rxData.GetCurrentGameRules().m_iAutoAim, 2);
-    EXPECT_EQ(GameConsoleLastLine(), "Autoaim : targetting easy");
+    EXPECT_EQ(ConsoleLastLine(), "Autoaim : targetting easy");
 }
 
 TEST_F(GameConsoleTest, TheMissionsOutcomeIsSetOnlyInACampaignsServer)
@@ -175,7 +150,7 @@ TEST_F(GameConsoleTest, HideHUDHidesTheMenusOnAClientWithLocalPlayers)
     GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_CLIENT);
     Run(u"HideHUD 1");
     EXPECT_TRUE(GLYNT_GameCamera::IsHUDHideSet());
-    EXPECT_EQ(GameConsoleLastLine(), "Hide HUD : 'on'");
+    EXPECT_EQ(ConsoleLastLine(), "Hide HUD : 'on'");
     Run(u"HideHUD 0");
     EXPECT_FALSE(GLYNT_GameCamera::IsHUDHideSet());
 }
@@ -214,21 +189,21 @@ TEST_F(GameConsoleTest, BotCameraAndUpdateSwitchesReachTheirSystems)
     };
     for (const auto& rxCase : axCases)
     {
-        SCOPED_TRACE(GameConsoleNarrow(rxCase.pwcLine));
+        SCOPED_TRACE(ConsoleText(rxCase.pwcLine));
         GLYNT_Console::PinContext(rxCase.uContext);
         Run(rxCase.pwcLine);
         EXPECT_EQ(rxCase.pfnIsOn(), rxCase.bOn);
-        EXPECT_EQ(GameConsoleLastLine(), rxCase.pcLine);
+        EXPECT_EQ(ConsoleLastLine(), rxCase.pcLine);
     }
     // The skill stops at 10; the cameras' followed entity must exist (none here), and 0 lets go.
     GLYNT_Console::PinContext(SERVER);
     Run(u"BotSkill 25");
     EXPECT_EQ(*GLYNT_ControllerEntity::GetBotSkillVariable(), 10);
-    EXPECT_EQ(GameConsoleLastLine(), "Bot Skill : '10'");
+    EXPECT_EQ(ConsoleLastLine(), "Bot Skill : '10'");
     GLYNT_Console::PinContext(CLIENT);
     Run(u"FollowCam 1234");
     EXPECT_EQ(GLYNT_GameCamera::GetDebugFollowGuid(), TEVRA_GUID_UNREGISTERED);
-    EXPECT_EQ(GameConsoleLastLine(), "FollowCam : [0 - ]");
+    EXPECT_EQ(ConsoleLastLine(), "FollowCam : [0 - ]");
     Run(u"3rdPersonCam 1");
     EXPECT_TRUE(*GLYNT_GameCamera::GetThirdPersonCameraVariable());
     Run(u"3rdPersonCam 0");
@@ -242,10 +217,10 @@ TEST_F(GameConsoleTest, LimitsGoThroughTheGameCoreOnTheServerOnly)
     // A campaign has no time or score limit to set.
     GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
     Run(u"TimeLimit 30");
-    EXPECT_EQ(GameConsoleLastLine(), "Time limit set to 0 minutes");
+    EXPECT_EQ(ConsoleLastLine(), "Time limit set to 0 minutes");
     GLYNT_GameHooks_Scoring::RegisterCommands();
     Run(u"ScoreLimit 5");
-    EXPECT_EQ(GameConsoleLastLine(), "Can't set a score limit for the current game type.");
+    EXPECT_EQ(ConsoleLastLine(), "Can't set a score limit for the current game type.");
     GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_DM);
     GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core_Data::Get().GetCurrentGameRules();
     rxRules.m_iTimeLimit = 10;
@@ -255,12 +230,12 @@ TEST_F(GameConsoleTest, LimitsGoThroughTheGameCoreOnTheServerOnly)
     GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
     Run(u"TimeLimit 30");
     EXPECT_EQ(rxRules.m_iTimeLimit, 30);
-    EXPECT_EQ(GameConsoleLastLine(), "Time limit set to 30 minutes");
+    EXPECT_EQ(ConsoleLastLine(), "Time limit set to 30 minutes");
     Run(u"RespawnDelay 15");
     EXPECT_EQ(rxRules.m_iRespawnWave, 15);
-    EXPECT_EQ(GameConsoleLastLine(), "Spawn player in waves every 15 seconds");
+    EXPECT_EQ(ConsoleLastLine(), "Spawn player in waves every 15 seconds");
     Run(u"RemoveMap 2");
-    EXPECT_EQ(GameConsoleLastLine(), "RemoveMap is not implemented.");
+    EXPECT_EQ(ConsoleLastLine(), "RemoveMap is not implemented.");
 }
 
 // Depth of field: the distances are planes from the camera until an entity is followed (which needs both above 0),
@@ -272,9 +247,9 @@ TEST_F(GameConsoleTest, DepthOfFieldSetsPlanesFromTheCameraOrFollowsAnEntity)
     Run(u"DoFEntity 100005");
     EXPECT_EQ(Tevra_DepthOfField_System::GetSettings().uFocus, Tevra_DepthOfField_System::NO_FOCUS)
         << "no distances to follow it with";
-    EXPECT_EQ(GameConsoleLastLine(), "Depth Of Field follow entity: none");
+    EXPECT_EQ(ConsoleLastLine(), "Depth Of Field follow entity: none");
     Run(u"DoFNearZ 2");
-    EXPECT_EQ(GameConsoleLastLine(), "DoF - near plane = 2.00");
+    EXPECT_EQ(ConsoleLastLine(), "DoF - near plane = 2.00");
     Run(u"DoFFarZ -1");
     EXPECT_EQ(Tevra_DepthOfField_System::GetFarPlane(), 0.0f);
     Run(u"DoFFarZ 9");
@@ -286,12 +261,12 @@ TEST_F(GameConsoleTest, DepthOfFieldSetsPlanesFromTheCameraOrFollowsAnEntity)
     EXPECT_EQ(xSettings.uFocus, 100005u);
     EXPECT_EQ(xSettings.fDistInFront, 2.0f);
     EXPECT_EQ(xSettings.fDistBehind, 9.0f);
-    EXPECT_EQ(GameConsoleLastLine(), "Depth Of Field follow entity 100005");
+    EXPECT_EQ(ConsoleLastLine(), "Depth Of Field follow entity 100005");
     Run(u"DoFFarZ 0");
     EXPECT_EQ(Tevra_DepthOfField_System::GetSettings().fDistBehind, 9.0f);
     Run(u"DoFFarZ 4");
     EXPECT_EQ(Tevra_DepthOfField_System::GetSettings().fDistBehind, 4.0f);
-    EXPECT_EQ(GameConsoleLastLine(), "DoF - far plane = 4.00 from entity");
+    EXPECT_EQ(ConsoleLastLine(), "DoF - far plane = 4.00 from entity");
 
     Run(u"DoFEntity 999");
     EXPECT_EQ(Tevra_DepthOfField_System::GetSettings().uFocus, Tevra_DepthOfField_System::NO_FOCUS);

@@ -13,7 +13,7 @@
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "Independent/World/Tevra_Module_System.h"
-#include "Support/CoreDataGuard.h"
+#include "Support/GameConsoleTest.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -24,32 +24,9 @@ namespace
 constexpr u32 CLIENT_IN_GAME = GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_CLIENT;
 constexpr u32 HOST_IN_GAME = CLIENT_IN_GAME | GLYNT_Console::CONTEXT_SERVER;
 
-std::vector<std::string> ClientConsoleLines()
-{
-    std::vector<std::string> xLines;
-    for (u32 u = 0; u < Tevra_CommandConsole::GetNumOutputLines(); ++u)
-    {
-        std::string xLine;
-        for (const char16_t* pwc = Tevra_CommandConsole::GetOutputLine(u); pwc && *pwc; ++pwc)
-            xLine += static_cast<char>(*pwc);
-        xLines.push_back(xLine);
-    }
-    return xLines;
-}
-
-class ClientConsoleTest : public ::testing::Test
+class ClientConsoleTest : public GameConsoleTestBase
 {
 protected:
-    void SetUp() override
-    {
-        Tevra_CommandConsole::Initialise();
-        GLYNT_Console::RegisterCommands();
-    }
-    void TearDown() override
-    {
-        GLYNT_Console::PinContext(0);
-        Tevra_CommandConsole::Shutdown();
-    }
     // Runs the line in the context; what it printed.
     static std::vector<std::string> Run(const char16_t* pwcLine, u32 uContext)
     {
@@ -57,9 +34,8 @@ protected:
         Tevra_CommandConsole::ClearOutput();
         bool bResult = false;
         EXPECT_TRUE(Tevra_CommandConsole::ExecuteLine(pwcLine, bResult, nullptr));
-        return ClientConsoleLines();
+        return ConsoleOutputLines();
     }
-    CoreDataGuard m_xCoreData;
 };
 } // namespace
 

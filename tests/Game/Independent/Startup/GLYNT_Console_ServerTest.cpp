@@ -19,7 +19,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "Support/CoreDataGuard.h"
+#include "Support/GameConsoleTest.h"
 #include "Support/FakeNetworkTransport.h"
 
 #include <gtest/gtest.h>
@@ -31,26 +31,17 @@ namespace
 constexpr u32 SERVER_CONTEXT = GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER;
 constexpr u32 CLIENT_CONTEXT = GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_CLIENT;
 
-std::string ServerConsoleNarrow(const char16_t* pwcText)
-{
-    std::string xText;
-    for (; pwcText && *pwcText; ++pwcText)
-        xText += static_cast<char>(*pwcText);
-    return xText;
-}
-
 bool ServerConsoleHandler(Tevra_Message*)
 {
     return true;
 }
 
-class ServerConsoleTest : public ::testing::Test
+class ServerConsoleTest : public GameConsoleTestBase
 {
 protected:
     void SetUp() override
     {
-        Tevra_CommandConsole::Initialise();
-        GLYNT_Console::RegisterCommands();
+        GameConsoleTestBase::SetUp();
         GLYNT_Console::PinContext(SERVER_CONTEXT);
     }
     void TearDown() override
@@ -58,8 +49,7 @@ protected:
         if (Tevra_Network::IsNetworkInitialised())
             Tevra_Network::Stop();
         Tevra_Network::SetProjectHooks({});
-        GLYNT_Console::PinContext(0);
-        Tevra_CommandConsole::Shutdown();
+        GameConsoleTestBase::TearDown();
     }
     // The lines the command printed.
     static std::vector<std::string> Run(const char16_t* pwcLine, bool bEcho = false)
@@ -67,10 +57,7 @@ protected:
         Tevra_CommandConsole::ClearOutput();
         bool bResult = false;
         Tevra_CommandConsole::ExecuteLine(pwcLine, bEcho, false, bResult, nullptr);
-        std::vector<std::string> xLines;
-        for (u32 u = 0; u < Tevra_CommandConsole::GetNumOutputLines(); ++u)
-            xLines.push_back(ServerConsoleNarrow(Tevra_CommandConsole::GetOutputLine(u)));
-        return xLines;
+        return ConsoleOutputLines();
     }
     static std::string RunLast(const char16_t* pwcLine)
     {
@@ -84,7 +71,6 @@ protected:
                 return true;
         return false;
     }
-    CoreDataGuard m_xCoreData;
 };
 } // namespace
 
