@@ -1187,7 +1187,7 @@ bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
     GLYNT_ClientEntity_Player* pxOther = RunReport_FirstLiveOther();
     if (!pxOther)
         return false;
-    AimAt(pxOther->GetPosition(), riDx, riDy);
+    AimAt(pxOther->GetPosition(), OTHER_AIM_SLACK, riDx, riDy);
     return true;
 }
 
@@ -1238,11 +1238,11 @@ bool GLYNT_RunReport::AimAtSoldier(s32& riDx, s32& riDy)
     }
     if (!pxNearest)
         return false;
-    AimAt(pxNearest->GetPosition(), riDx, riDy);
+    AimAt(pxNearest->GetPosition(), 0.0f, riDx, riDy);
     return true;
 }
 
-void GLYNT_RunReport::AimAt(const Tevra_Vector_3& xTarget, s32& riDx, s32& riDy)
+void GLYNT_RunReport::AimAt(const Tevra_Vector_3& xTarget, f32 fSlack, s32& riDx, s32& riDy)
 {
     // The mouse turns the view by about 1/500 radian a count: right raises the yaw, down lowers the pitch. The
     // yaw points along (sin, cos) in x and z; y points down, and the chest is 1.2 m above the feet. The view takes
@@ -1263,6 +1263,17 @@ void GLYNT_RunReport::AimAt(const Tevra_Vector_3& xTarget, s32& riDx, s32& riDy)
     while (fYaw < -PI)
         fYaw += 2.0f * PI;
     const f32 fPitch = -std::atan2(fBelow, fAcross) - rxView.m_xAngles.x;
+    // Near enough: the angle between the view and the chest (a turn of the yaw counts for less the steeper the
+    // view looks) is within what the slack subtends at his range. Close by, the eye bobs and the body's own
+    // movement shifts the chest by more than two counts a frame: an aim held to two counts there never ends.
+    const f32 fRange = std::sqrt(fAcross * fAcross + fBelow * fBelow);
+    if (fSlack > 0.0f && fRange > 0.0f &&
+        std::hypot(fYaw * (fAcross / fRange), fPitch) < std::atan2(fSlack, fRange))
+    {
+        riDx = 0;
+        riDy = 0;
+        return;
+    }
     // A step of at least a count while two or more are left: the aim ends within two counts (a closer aim would
     // swing round it by a count for ever, as the view takes each move late).
     const auto Step = [](f32 fCounts) {
@@ -1337,5 +1348,18 @@ bool GLYNT_RunReport::GetOtherPosition(f32& rfX, f32& rfZ, bool& rbAlive, Tevra_
     rfX = xAt.x;
     rfZ = xAt.z;
     rbAlive = pxOther->IsAlive();
+    return true;
+}
+
+bool GLYNT_RunReport::GetOtherRange(f32& rfMetres)
+{
+    rfMetres = 0.0f;
+    GLYNT_ClientEntity_Player* pxOther = FindOther();
+    if (!pxOther || !GLYNT_Game_Core::GetLocalPlayer(0))
+        return false;
+    // The local player stands where his view is, as the aim takes it.
+    const Tevra_Vector_3& xOwn = Tevra_Camera::GetCamera(0).m_xPosition;
+    const Tevra_Vector_3 xOther = pxOther->GetPosition();
+    rfMetres = std::hypot(xOther.x - xOwn.x, xOther.z - xOwn.z);
     return true;
 }

@@ -54,8 +54,9 @@ public:
     static constexpr f32 FULL_HEALTH = 100.0f;
     static bool GetOwnHealth(f32& rfHealth, f32& rfArmour);
     // The mouse movement, in counts, that turns the view of local player 0 towards the chest of the first other
-    // live player this machine knows, a quarter of the way a step; false when there is none. Within two counts
-    // of the aim both are 0.
+    // live player this machine knows, a quarter of the way a step; false when there is none. Once the view points
+    // within OTHER_AIM_SLACK of his chest (or within two counts of the aim) both are 0.
+    static constexpr f32 OTHER_AIM_SLACK = 0.1f;
     static bool AimAtOther(s32& riDx, s32& riDy);
     // The same towards the chest of the nearest living soldier (an NPC a start point made) this machine shows.
     static bool AimAtSoldier(s32& riDx, s32& riDy);
@@ -66,8 +67,12 @@ public:
     // Where the first other player this machine knows (the one GetPlayerState names) stands, as this machine shows
     // him (x and z in metres), and whether he is alive here. False without one.
     static bool GetOtherPosition(f32& rfX, f32& rfZ, bool& rbAlive, Tevra_Guid& ruPlayer);
+    // How far (across the ground, in metres) that player stands from the view of this machine's local player 0,
+    // as this machine shows him. False without either.
+    static bool GetOtherRange(f32& rfMetres);
 
 private:
-    // The step towards the chest of a body standing at xTarget.
-    static void AimAt(const Tevra_Vector_3& xTarget, s32& riDx, s32& riDy);
+    // The step towards the chest of a body standing at xTarget; none once the view points within fSlack metres
+    // of it (0: within two counts).
+    static void AimAt(const Tevra_Vector_3& xTarget, f32 fSlack, s32& riDx, s32& riDy);
 };

@@ -45,6 +45,7 @@ enum class eCommand
     AimSoldier,
     WaitState,
     WaitOtherMoved,
+    WaitOtherNear,
     WaitOtherStill,
     WaitOtherGone,
     WaitFile,
@@ -390,10 +391,10 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         // The other player's state reads as for this machine's own player; where he stands, for him alone.
         rxEvent.iDy = 1;
         xWords >> xFirst;
-        if (xFirst != "state" && xFirst != "moved" && xFirst != "still" && xFirst != "gone")
+        if (xFirst != "state" && xFirst != "moved" && xFirst != "near" && xFirst != "still" && xFirst != "gone")
         {
             rxWhy = "a wait for the other player is \"wait other state <s>\", \"wait other moved <metres>\", "
-                    "\"wait other still\" or \"wait other gone\"";
+                    "\"wait other near <metres>\", \"wait other still\" or \"wait other gone\"";
             return false;
         }
     }
@@ -473,6 +474,16 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
             rxEvent.eWhat = eCommand::WaitOtherMoved;
             return true;
         }
+        if (rxEvent.iDy != 0 && xFirst == "near")
+        {
+            if (!ParseMetres(xSecond, rxEvent.fMetres))
+            {
+                rxWhy = "a wait for the other player to be near is \"wait other near <metres>\" (0.01 to 100)";
+                return false;
+            }
+            rxEvent.eWhat = eCommand::WaitOtherNear;
+            return true;
+        }
         if (rxEvent.iDy != 0 && (xFirst == "still" || xFirst == "gone"))
         {
             if (!xSecond.empty())
@@ -524,7 +535,7 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
             return true;
         }
         rxWhy = "a wait is \"wait players <n>\" with 1 to 32 players, \"wait [other] state <s>\" with a player state "
-                "0 to 8, \"wait other moved <metres>\", \"wait other still\", \"wait hurt\", \"wait flashes <n>\", \"wait sessions <n>\" or \"wait file <name>\"";
+                "0 to 8, \"wait other moved <metres>\", \"wait other near <metres>\", \"wait other still\", \"wait hurt\", \"wait flashes <n>\", \"wait sessions <n>\" or \"wait file <name>\"";
         return false;
     }
     if (xCommand == "aim")
@@ -670,6 +681,7 @@ void FeedEvent(const ScriptEvent& rxEvent)
     case eCommand::AimOther:
     case eCommand::WaitState:
     case eCommand::WaitOtherMoved:
+    case eCommand::WaitOtherNear:
     case eCommand::WaitOtherStill:
     case eCommand::WaitOtherGone:
     case eCommand::WaitFile:
@@ -907,8 +919,9 @@ void GLYNT_ScriptedRun::Feed()
             Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: %u muzzle flashes shown.\n", s_uFrame,
                                                uShown);
         }
-        else if (rxEvent.eWhat == eCommand::WaitOtherMoved || rxEvent.eWhat == eCommand::WaitOtherStill ||
-                 rxEvent.eWhat == eCommand::WaitOtherGone || rxEvent.eWhat == eCommand::WaitFile)
+        else if (rxEvent.eWhat == eCommand::WaitOtherMoved || rxEvent.eWhat == eCommand::WaitOtherNear ||
+                 rxEvent.eWhat == eCommand::WaitOtherStill || rxEvent.eWhat == eCommand::WaitOtherGone ||
+                 rxEvent.eWhat == eCommand::WaitFile)
         {
             const bool bWasWaiting = s_bWaiting;
             Tevra_Guid uOther = TEVRA_GUID_UNREGISTERED;
@@ -916,8 +929,11 @@ void GLYNT_ScriptedRun::Feed()
             const bool bGone = rxEvent.eWhat != eCommand::WaitFile &&
                                (GLYNT_RunReport::GetPlayerState(true, uOther) < 0 || RunScript_ScoreEndedPlay());
             bool bMet = bGone;
+            f32 fRange = 0.0f;
             if (rxEvent.eWhat == eCommand::WaitOtherMoved)
                 bMet = bMet || s_xOtherWhere.Moved() >= rxEvent.fMetres;
+            else if (rxEvent.eWhat == eCommand::WaitOtherNear)
+                bMet = bMet || (GLYNT_RunReport::GetOtherRange(fRange) && fRange <= rxEvent.fMetres);
             else if (rxEvent.eWhat == eCommand::WaitOtherStill)
                 bMet = bMet || s_xOtherWhere.uFramesOnSpot >= STILL_FRAMES;
             else if (rxEvent.eWhat == eCommand::WaitFile)
@@ -935,6 +951,10 @@ void GLYNT_ScriptedRun::Feed()
             else if (rxEvent.eWhat == eCommand::WaitFile)
                 Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: \"%s\" is there.\n", s_uFrame,
                                                    rxEvent.xName.c_str());
+            else if (rxEvent.eWhat == eCommand::WaitOtherNear)
+                Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: player %u stands %.2f m away.\n",
+                                                   s_uFrame, static_cast<u32>(s_xOtherWhere.uPlayer),
+                                                   static_cast<double>(fRange));
             else
                 Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: player %u at %.2f %.2f, %.2f m "
                                                    "from where he was first seen, there for %u frames.\n",
@@ -999,6 +1019,15 @@ void GLYNT_ScriptedRun::ReportUnfinished(const char* pcWhy)
                           static_cast<int>(iDx), static_cast<int>(iDy));
         else
             std::snprintf(acSeen, sizeof(acSeen), "no other player was alive");
+        break;
+    }
+    case eCommand::WaitOtherNear:
+    {
+        f32 fRange = 0.0f;
+        if (GLYNT_RunReport::GetOtherRange(fRange))
+            std::snprintf(acSeen, sizeof(acSeen), "the other player stood %.2f m away", static_cast<double>(fRange));
+        else
+            std::snprintf(acSeen, sizeof(acSeen), "this machine showed no other player beside its own");
         break;
     }
     case eCommand::WaitOtherMoved:

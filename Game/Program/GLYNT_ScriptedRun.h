@@ -24,7 +24,9 @@
 //   <frame> wait other moved <m>     the frame count holds here until the first other player this machine knows
 //                                    stands, as this machine shows him, at least m metres (x and z) from where it
 //                                    first saw him alive in his present life
-//   <frame> wait other still         ... until he has kept within 1 cm of one spot for 30 frames in a row (both
+//   <frame> wait other near <m>      ... until he stands within m metres (x and z) of this machine's own player,
+//                                    as this machine shows both
+//   <frame> wait other still         ... until he has kept within 1 cm of one spot for 30 frames in a row (these
 //                                    hold no more once he has left)
 //   <frame> wait other gone          ... until this machine knows no other player (he has left), alive or dead
 //   <frame> wait hurt                ... until this machine's own player's health is below full (100), or his
@@ -34,9 +36,9 @@
 //   <frame> wait file <name>         ... until a file of that name is in the shot folder: a test that runs the
 //                                    program says so when it has seen what it waited for
 //   <frame> aim other                the frame count holds here while the mouse turns the view, a step a frame,
-//                                    until it points at the chest of the other live player this machine knows
-//                                    (while he is down it holds for his next life; with no other player it does
-//                                    nothing)
+//                                    until it points at the chest of the other live player this machine knows,
+//                                    within 10 cm of its middle (while he is down it holds for his next life; with
+//                                    no other player it does nothing)
 //   <frame> aim soldier              the mouse turns the view one step (a quarter of the way) towards the chest of
 //                                    the nearest living soldier (an NPC a start point made) this machine shows; a
 //                                    script repeats it on following frames to follow him (nothing without one)

@@ -665,12 +665,12 @@ void GLYNT_ControlledInventory_System::SendReload(u16 uRounds)
     m_pxOwner->SendToServer(m_uOwner, GLYNT_MSG_INVENTORY_RELOAD, auData, sizeof(auData), true);
 }
 
-void GLYNT_ControlledInventory_System::SendSimpleMessage(u16 uMessageId, u32 uValue)
+void GLYNT_ControlledInventory_System::SendSimpleMessage(u16 uMessageId, u32 uValue, bool bGuaranteed)
 {
     u8 auData[4];
     Tevra_RecordWriter xWriter(auData, sizeof(auData));
     xWriter.WriteU32(uValue);
-    m_pxOwner->SendToServer(m_uOwner, uMessageId, auData, uValue ? 4u : 0u, false);
+    m_pxOwner->SendToServer(m_uOwner, uMessageId, auData, uValue ? 4u : 0u, bGuaranteed);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

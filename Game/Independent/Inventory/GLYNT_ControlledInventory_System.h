@@ -94,7 +94,9 @@ public:
     // The count before; it drops by the amount, not below 0.
     u32 TakeAmmo(s32 eAmmoType, u32 uAmount);
     void SendReload(u16 uRounds);
-    void SendSimpleMessage(u16 uMessageId, u32 uValue);
+    // bGuaranteed: the message keeps its place among the guaranteed ones this machine sends (the attack messages
+    // with their doses and launches), instead of travelling in the faster unguaranteed bundle.
+    void SendSimpleMessage(u16 uMessageId, u32 uValue, bool bGuaranteed = false);
     bool IsWaitingForChangeWeaponAck() const { return m_bWaitingForChangeWeaponAck; }
     u32 GetReloadAcksPending() const { return m_uReloadServerAcksPending; }
 

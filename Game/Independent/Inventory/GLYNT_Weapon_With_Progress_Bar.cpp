@@ -82,7 +82,10 @@ void GLYNT_Weapon_With_Progress_Bar::StepIdleUse(const GLYNT_WeaponControlData& 
         m_xStartPosition = xControl.m_xEyePosition;
         m_fStartYaw = YawOf(xControl.m_xAimDirection);
         SetState(GLYNT_WEAPONSTATE_USING);
-        m_pxParentInventory->SendSimpleMessage(GLYNT_MSG_INVENTORY_USE_START, 0);
+        // The start and the stop travel guaranteed, as the doses do: the server counts a dose only between them,
+        // and a network game sends its unguaranteed bundle first, so a stop sent that way would overtake the
+        // doses of its last frames.
+        m_pxParentInventory->SendSimpleMessage(GLYNT_MSG_INVENTORY_USE_START, 0, true);
         OnUseStart();
         // The rest of the frame counts towards the use on the next pass.
         return;
@@ -128,7 +131,7 @@ void GLYNT_Weapon_With_Progress_Bar::StepUsing(const GLYNT_WeaponControlData& xC
         m_bMustRelease = true;
         SetState(GLYNT_WEAPONSTATE_IDLE);
     }
-    m_pxParentInventory->SendSimpleMessage(GLYNT_MSG_INVENTORY_USE_STOP, 0);
+    m_pxParentInventory->SendSimpleMessage(GLYNT_MSG_INVENTORY_USE_STOP, 0, true);
     OnUseStop();
 }
 

@@ -48,6 +48,7 @@ TEST(ScriptedRun, ABadScriptIsRefusedWithItsLineAndTheProgramDoesNotStart)
         {"5 wait other players 2\n", "line 1: a wait for the other player is \"wait other state <s>\""},
         {"5 wait other moved far\n", "line 1: a wait for the other player to move is \"wait other moved <metres>\""},
         {"5 wait other moved 0\n", "line 1: a wait for the other player to move"},
+        {"5 wait other near 200\n", "line 1: a wait for the other player to be near is \"wait other near <metres>\""},
         {"5 wait other still now\n", "line 1: \"now\" is one word too many"},
         {"5 wait other gone now\n", "line 1: \"now\" is one word too many"},
         {"5 wait still\n", "line 1: a wait is"},

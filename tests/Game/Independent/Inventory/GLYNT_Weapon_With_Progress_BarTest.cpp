@@ -279,9 +279,13 @@ TEST_F(ProgressBarWeaponTest, ASyringeStepsEachTenthGivesOneStepForALongFrameAnd
     EXPECT_EQ(rxFinal.GetWeaponUsed(), GLYNT_WEAPON_SYRINGE);
     EXPECT_EQ(rxFinal.GetAttacksMade(), 1u);
     EXPECT_EQ(pxSyringe->GetState(), GLYNT_WEAPONSTATE_EMPTY);
-    // The final dose leaves before the use's stop, or the server would refuse it as a dose outside any use.
+    // The final dose leaves before the use's stop, or the server would refuse it as a dose outside any use; and
+    // the start and the stop travel guaranteed as the doses do, so that the network keeps that order.
     EXPECT_EQ(s_xPbStopsBefore.back(), 0u);
     EXPECT_EQ(m_xOwner.Count(GLYNT_MSG_INVENTORY_USE_STOP), 1u);
+    for (const RecordedMessage& rxMessage : m_xOwner.m_xMessages)
+        if (rxMessage.uMessageId == GLYNT_MSG_INVENTORY_USE_START || rxMessage.uMessageId == GLYNT_MSG_INVENTORY_USE_STOP)
+            EXPECT_TRUE(rxMessage.bGuaranteed) << rxMessage.uMessageId;
     ASSERT_EQ(m_xOwner.m_xNotices.size(), 2u);
     EXPECT_EQ(m_xOwner.m_xNotices[1].uMessageId, GLYNT_MSG_INVENTORY_MEDIC_STOP);
     // A medic needs not let go to treat the next patient.
