@@ -1264,8 +1264,8 @@ void GLYNT_RunReport::AimAt(const Tevra_Vector_3& xTarget, f32 fSlack, s32& riDx
         fYaw += 2.0f * PI;
     const f32 fPitch = -std::atan2(fBelow, fAcross) - rxView.m_xAngles.x;
     // Near enough: the angle between the view and the chest (a turn of the yaw counts for less the steeper the
-    // view looks) is within what the slack subtends at his range. Close by, the eye bobs and the body's own
-    // movement shifts the chest by more than two counts a frame: an aim held to two counts there never ends.
+    // view looks) is within what the slack subtends at his range. A walking player's eye bobs by centimetres, and
+    // close by that alone shifts the chest by more than two counts a frame: an aim held to two counts never ends.
     const f32 fRange = std::sqrt(fAcross * fAcross + fBelow * fBelow);
     if (fSlack > 0.0f && fRange > 0.0f &&
         std::hypot(fYaw * (fAcross / fRange), fPitch) < std::atan2(fSlack, fRange))
