@@ -64,6 +64,10 @@ struct Soldier
     unsigned uClientShots = 0;
     // Its team (2 the militia; the player's squad are rangers, of his own team).
     int iTeam = -1;
+    // The dives and rolls this machine's client half of it has started playing, and how the host has it fight (its
+    // alerted profile).
+    unsigned uClientDives = 0;
+    int iProfile = -1;
 };
 
 constexpr int MILITIA_TEAM = 2;
@@ -95,7 +99,7 @@ std::map<unsigned, std::vector<Soldier>> Soldiers(const std::string& xOutput)
             xSoldier.uThreat >> xWord >> xSoldier.iThreatType;
         xWords >> xWord >> xSoldier.iSuspicious >> xWord >> xSoldier.iPosture >> xWord >> xSoldier.iAction >> xWord >>
             xSoldier.iClientPosture >> xWord >> xSoldier.iClientAction >> xWord >> xSoldier.uClientShots;
-        xWords >> xWord >> xSoldier.iTeam;
+        xWords >> xWord >> xSoldier.iTeam >> xWord >> xSoldier.uClientDives >> xWord >> xSoldier.iProfile;
         if (xWords.fail() || xSoldier.iTeam != MILITIA_TEAM)
             continue;
         xSoldier.bServer = iServer != 0;
@@ -542,4 +546,21 @@ TEST(DepotPatrol, ADeathmatchHasNoSoldiers)
     ASSERT_TRUE(xGame.EndedCleanly());
     EXPECT_TRUE(Soldiers(xGame.Host().Program().Output()).empty()) << xGame.Host().Program().Output();
     EXPECT_TRUE(Soldiers(xGame.Client().Program().Output()).empty());
+}
+
+// Depot's alarm: the player starts at the east start, and the patrol fights as soldiers do by default (profile 0);
+// once he has stepped back into the tripwire by the east wall behind him, every soldier of it fights hard (profile 2).
+TEST(DepotPatrol, TheAlarmsTripwireMakesThePatrolFightHard)
+{
+    ScriptRun xRun("Depot", "1 report\n2 key S down\n60 key S up\n61 report\n62 quit\n", {"GLYNT_FRAME_RATE=30"},
+                   SMALL);
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::map<unsigned, std::vector<Soldier>> xSoldiers = Soldiers(xRun.Program().Output());
+    ASSERT_EQ(xSoldiers.size(), 3u) << xRun.Program().Output();
+    for (const auto& [uGuid, rxReports] : xSoldiers)
+    {
+        ASSERT_EQ(rxReports.size(), 2u) << uGuid;
+        EXPECT_EQ(rxReports[0].iProfile, 0) << uGuid;
+        EXPECT_EQ(rxReports[1].iProfile, 2) << uGuid << "\n" << xRun.Program().Output();
+    }
 }
