@@ -1211,7 +1211,7 @@ bool GLYNT_RunReport::GetOwnHealth(f32& rfHealth, f32& rfArmour)
     return true;
 }
 
-bool GLYNT_RunReport::AimAtSoldier(s32& riDx, s32& riDy)
+bool GLYNT_RunReport::AimAtSoldier(Tevra_Guid uSoldier, s32& riDx, s32& riDy)
 {
     riDx = 0;
     riDy = 0;
@@ -1228,7 +1228,8 @@ bool GLYNT_RunReport::AimAtSoldier(s32& riDx, s32& riDy)
     {
         GLYNT_ClientEntity_NPC* pxSoldier =
             dynamic_cast<GLYNT_ClientEntity_NPC*>(Tevra_Entity_Renderable::FindEntity(uGuid, true));
-        if (!pxSoldier || !(pxSoldier->GetHealth() > 0.0f) || (iOwnTeam >= 0 && pxSoldier->GetTeam() == iOwnTeam))
+        if (!pxSoldier || !(pxSoldier->GetHealth() > 0.0f) || (iOwnTeam >= 0 && pxSoldier->GetTeam() == iOwnTeam) ||
+            (uSoldier != TEVRA_GUID_UNREGISTERED && uGuid != uSoldier))
             continue;
         const f32 fDistance = (pxSoldier->GetPosition() - xEye).MagnitudeSquared();
         if (!pxNearest || fDistance < fNearest)
@@ -1241,6 +1242,16 @@ bool GLYNT_RunReport::AimAtSoldier(s32& riDx, s32& riDy)
         return false;
     AimAt(pxNearest->GetPosition(), riDx, riDy);
     return true;
+}
+
+u32 GLYNT_RunReport::CountDivesShown()
+{
+    u32 uDives = 0;
+    for (Tevra_Guid uGuid = TEVRA_GUID_FIRST_ENTITY_FILE + 1; uGuid <= TEVRA_GUID_LAST_ENTITY_FILE + 1; ++uGuid)
+        if (const GLYNT_ClientEntity_NPC* pxSoldier =
+                dynamic_cast<GLYNT_ClientEntity_NPC*>(Tevra_Entity_Renderable::FindEntity(uGuid, true)))
+            uDives += pxSoldier->GetDivesShown();
+    return uDives;
 }
 
 void GLYNT_RunReport::AimAt(const Tevra_Vector_3& xTarget, s32& riDx, s32& riDy)
