@@ -738,12 +738,13 @@ void PrintSoldiers(u32 uFrame)
         const bool bSuspicious = pxMachine && pxMachine->GetState() == GLYNT_FREEAI_STATE_SUSPICIOUS;
         // How each half shows the body: the server's posture and action, and what this machine's client half plays
         // (its posture, its action, and the shots it was told of since it was made); -1 for a half this machine lacks.
-        // Then its team, as the host or else this machine's half knows it, and the dives (or rolls) the client half
-        // has started playing since it was made.
+        // Then its team, as the host or else this machine's half knows it, the dives (or rolls) the client half
+        // has started playing since it was made, and how the host has it fight (its alerted profile, -1 here
+        // without the server half).
         Tevra_PlatformLogfile::DebugPrintf(
             "Run report %u soldier %u: server %d at %.3f %.3f %.3f health %.2f free %d client %d at %.3f %.3f %.3f "
             "ai %d strategy %d combat %d target %u held %d freeai %d alerted %d threat %u type %d suspicious %d "
-            "posture %d action %d cposture %d caction %d cshots %u team %d cdives %u\n",
+            "posture %d action %d cposture %d caction %d cshots %u team %d cdives %u profile %d\n",
             uFrame, static_cast<u32>(uGuid), pxServer ? 1 : 0, xServer.x, xServer.y, xServer.z,
             pxServer ? pxServer->GetHealth() : 0.0f, pxAI && pxAI->IsFreeAI() ? 1 : 0, pxClient ? 1 : 0, xClient.x,
             xClient.y, xClient.z, pxSystem ? static_cast<s32>(pxSystem->GetCurrentState()) : -1,
@@ -760,7 +761,7 @@ void PrintSoldiers(u32 uFrame)
             pxServer ? static_cast<s32>(pxServer->GetActionState()) : -1, pxClient ? pxClient->GetPosture() : -1,
             pxClient ? static_cast<s32>(pxClient->GetActionState()) : -1, pxClient ? pxClient->GetShotsShown() : 0u,
             pxServer ? pxServer->GetTeam() : (pxClient ? pxClient->GetTeam() : -1),
-            pxClient ? pxClient->GetDivesShown() : 0u);
+            pxClient ? pxClient->GetDivesShown() : 0u, pxServer ? pxServer->GetAlertedProfile() : -1);
     }
 }
 // Each server player's squad: its buddies with where they stand and their slots, the order and the stock.
@@ -1210,7 +1211,7 @@ bool GLYNT_RunReport::GetOwnHealth(f32& rfHealth, f32& rfArmour)
     return true;
 }
 
-bool GLYNT_RunReport::AimAtSoldier(s32& riDx, s32& riDy)
+bool GLYNT_RunReport::AimAtSoldier(Tevra_Guid uSoldier, s32& riDx, s32& riDy)
 {
     riDx = 0;
     riDy = 0;
@@ -1227,7 +1228,8 @@ bool GLYNT_RunReport::AimAtSoldier(s32& riDx, s32& riDy)
     {
         GLYNT_ClientEntity_NPC* pxSoldier =
             dynamic_cast<GLYNT_ClientEntity_NPC*>(Tevra_Entity_Renderable::FindEntity(uGuid, true));
-        if (!pxSoldier || !(pxSoldier->GetHealth() > 0.0f) || (iOwnTeam >= 0 && pxSoldier->GetTeam() == iOwnTeam))
+        if (!pxSoldier || !(pxSoldier->GetHealth() > 0.0f) || (iOwnTeam >= 0 && pxSoldier->GetTeam() == iOwnTeam) ||
+            (uSoldier != TEVRA_GUID_UNREGISTERED && uGuid != uSoldier))
             continue;
         const f32 fDistance = (pxSoldier->GetPosition() - xEye).MagnitudeSquared();
         if (!pxNearest || fDistance < fNearest)
@@ -1240,6 +1242,16 @@ bool GLYNT_RunReport::AimAtSoldier(s32& riDx, s32& riDy)
         return false;
     AimAt(pxNearest->GetPosition(), 0.0f, riDx, riDy);
     return true;
+}
+
+u32 GLYNT_RunReport::CountDivesShown()
+{
+    u32 uDives = 0;
+    for (Tevra_Guid uGuid = TEVRA_GUID_FIRST_ENTITY_FILE + 1; uGuid <= TEVRA_GUID_LAST_ENTITY_FILE + 1; ++uGuid)
+        if (const GLYNT_ClientEntity_NPC* pxSoldier =
+                dynamic_cast<GLYNT_ClientEntity_NPC*>(Tevra_Entity_Renderable::FindEntity(uGuid, true)))
+            uDives += pxSoldier->GetDivesShown();
+    return uDives;
 }
 
 void GLYNT_RunReport::AimAt(const Tevra_Vector_3& xTarget, f32 fSlack, s32& riDx, s32& riDy)

@@ -58,8 +58,12 @@ public:
     // within OTHER_AIM_SLACK of his chest (or within two counts of the aim) both are 0.
     static constexpr f32 OTHER_AIM_SLACK = 0.1f;
     static bool AimAtOther(s32& riDx, s32& riDy);
-    // The same towards the chest of the nearest living soldier (an NPC a start point made) this machine shows.
-    static bool AimAtSoldier(s32& riDx, s32& riDy);
+    // The same towards the chest of the living soldier (an NPC a start point made) of that GUID this machine shows,
+    // or with TEVRA_GUID_UNREGISTERED the nearest.
+    static bool AimAtSoldier(Tevra_Guid uSoldier, s32& riDx, s32& riDy);
+    // The dives and rolls this machine's client halves of the level's soldiers (the NPCs start points made) have
+    // started playing, all together.
+    static u32 CountDivesShown();
     // The player state of this machine's local player 0, or of the first other player this machine knows: the
     // host's own record where this machine runs the server, else what this machine was told (its own player's
     // state as the host set it, another's as his updates bring it). -1 without such a player; ruPlayer is his GUID.

@@ -13,6 +13,8 @@
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Cutscene/Tevra_Cutscene_System.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_Session_System.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Window/Tevra_SDL_Window.h"
@@ -51,12 +53,15 @@ enum class eCommand
     WaitFile,
     WaitHurt,
     WaitFlashes,
+    WaitDives,
     WaitSessions,
     Npc,
+    Message,
     Console,
     Squad,
     Skip,
     Type,
+    QuitWhenOtherGone,
 };
 
 struct ScriptEvent
@@ -82,6 +87,7 @@ constexpr u32 STILL_FRAMES = 30;
 bool s_bLoaded = false;
 bool s_bStarted = false;
 bool s_bWaiting = false; // a wait holds the frame count where it stands
+bool s_bQuitWhenOtherGone = false; // the run ends once the other player has left, whatever lines are left
 // A skip line skips the camera cutscene that plays, or one that begins before this frame (it may still be on its
 // way from the host when the line comes).
 constexpr u32 SKIP_WINDOW_FRAMES = 60;
@@ -326,6 +332,26 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         return true;
     }
 
+    if (xCommand == "message")
+    {
+        // An entity's GUID and a message ID without data, as a level's message statement names them.
+        std::istringstream xRest(Rest(xWords));
+        std::string xGuid;
+        std::string xId;
+        std::string xExtra;
+        xRest >> xGuid >> xId >> xExtra;
+        long lGuid = 0;
+        if (!ParseWhole(xGuid, 1, 0x7FFFFFFF, lGuid) || !ParseWhole(xId, 0, 0xFFFF, lValue) || !xExtra.empty())
+        {
+            rxWhy = "a message is \"message <guid> <message ID>\", an ID 0 to 65535";
+            return false;
+        }
+        rxEvent.eWhat = eCommand::Message;
+        rxEvent.iCode = static_cast<s32>(lGuid);
+        rxEvent.iDy = static_cast<s32>(lValue);
+        return true;
+    }
+
     if (xCommand == "squad")
     {
         // A squad command as the command wheel gives it: 1 hold fire .. 16 report in; a go-to (6) may name its
@@ -381,6 +407,19 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         rxEvent.eWhat = eCommand::Console;
         rxEvent.xName = xConsoleLine;
         return true;
+    }
+
+    if (xCommand == "quit")
+    {
+        // Now, or once the other player has left.
+        const std::string xCondition = Rest(xWords);
+        if (xCondition.empty() || xCondition == "when other gone")
+        {
+            rxEvent.eWhat = xCondition.empty() ? eCommand::Quit : eCommand::QuitWhenOtherGone;
+            return true;
+        }
+        rxWhy = "a quit is \"quit\" or \"quit when other gone\"";
+        return false;
     }
 
     std::string xFirst;
@@ -516,6 +555,12 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
             rxEvent.iCode = static_cast<s32>(lValue);
             return true;
         }
+        if (xFirst == "dives" && ParseWhole(xSecond, 1, 100000, lValue))
+        {
+            rxEvent.eWhat = eCommand::WaitDives;
+            rxEvent.iCode = static_cast<s32>(lValue);
+            return true;
+        }
         if (xFirst == "sessions" && ParseWhole(xSecond, 1, 16, lValue))
         {
             rxEvent.eWhat = eCommand::WaitSessions;
@@ -535,17 +580,22 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
             return true;
         }
         rxWhy = "a wait is \"wait players <n>\" with 1 to 32 players, \"wait [other] state <s>\" with a player state "
-                "0 to 8, \"wait other moved <metres>\", \"wait other near <metres>\", \"wait other still\", \"wait hurt\", \"wait flashes <n>\", \"wait sessions <n>\" or \"wait file <name>\"";
+                "0 to 8, \"wait other moved <metres>\", \"wait other near <metres>\", \"wait other still\", \"wait hurt\", \"wait flashes <n>\", "
+                "\"wait dives <n>\", \"wait sessions <n>\" or \"wait file <name>\"";
         return false;
     }
     if (xCommand == "aim")
     {
-        if ((xFirst != "other" && xFirst != "soldier") || !xSecond.empty())
+        // A soldier may be named by his GUID; without one the nearest is aimed at.
+        long lGuid = 0;
+        if ((xFirst != "other" && xFirst != "soldier") || (xFirst == "other" && !xSecond.empty()) ||
+            (!xSecond.empty() && !ParseWhole(xSecond, 1, 0x7FFFFFFF, lGuid)))
         {
-            rxWhy = "an aim is \"aim other\" or \"aim soldier\"";
+            rxWhy = "an aim is \"aim other\" or \"aim soldier [<guid>]\"";
             return false;
         }
         rxEvent.eWhat = xFirst == "other" ? eCommand::AimOther : eCommand::AimSoldier;
+        rxEvent.iDy = static_cast<s32>(lGuid);
         return true;
     }
     if (xCommand == "skip")
@@ -558,18 +608,19 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         rxEvent.eWhat = eCommand::Skip;
         return true;
     }
-    if (xCommand == "report" || xCommand == "quit" || xCommand == "close")
+    if (xCommand == "report" || xCommand == "close")
     {
         if (!xFirst.empty())
         {
             rxWhy = "\"" + xCommand + "\" takes nothing more";
             return false;
         }
-        rxEvent.eWhat = xCommand == "report" ? eCommand::Report : xCommand == "quit" ? eCommand::Quit : eCommand::Close;
+        rxEvent.eWhat = xCommand == "report" ? eCommand::Report : eCommand::Close;
         return true;
     }
     rxWhy = "\"" + xCommand +
-            "\" is no command (key, button, move, wheel, shot, report, wait, aim, npc, squad, console, skip, quit, close)";
+            "\" is no command (key, button, move, wheel, shot, report, wait, aim, npc, message, squad, console, skip, "
+            "quit, close)";
     return false;
 }
 
@@ -585,6 +636,22 @@ void RunConsoleLine(const ScriptEvent& rxEvent)
     Tevra_PlatformLogfile::DebugPrintf("Input script frame %u: console \"%s\" %s.\n", s_uFrame,
                                        rxEvent.xName.c_str(),
                                        !bFound ? "names no command or variable" : bResult ? "done" : "refused");
+}
+
+// A message without data to an entity of the host's, as a level's message statement sends it when its block fires.
+void SendLevelMessage(const ScriptEvent& rxEvent)
+{
+    Tevra_Message* pxMessage =
+        Tevra_Network::IsServer() ? Tevra_Network::CreateMessage(static_cast<u16>(rxEvent.iDy), 0, 0) : nullptr;
+    if (!pxMessage)
+    {
+        Tevra_PlatformLogfile::DebugPrintf("Input script line %u: no server to send message %d to %d.\n", rxEvent.uLine,
+                                           rxEvent.iDy, rxEvent.iCode);
+        return;
+    }
+    pxMessage->SetTo(static_cast<Tevra_Guid>(rxEvent.iCode));
+    pxMessage->SetFrom(TEVRA_GUID_UNREGISTERED);
+    Tevra_Network::SendToServer(pxMessage, true, true);
 }
 
 void FeedEvent(const ScriptEvent& rxEvent)
@@ -624,6 +691,9 @@ void FeedEvent(const ScriptEvent& rxEvent)
     case eCommand::Quit:
         GLYNT_Core::SetQuit();
         break;
+    case eCommand::QuitWhenOtherGone:
+        s_bQuitWhenOtherGone = true;
+        break;
     case eCommand::Skip:
         s_bSkipArmed = true;
         s_uSkipUntilFrame = s_uFrame + SKIP_WINDOW_FRAMES;
@@ -643,6 +713,9 @@ void FeedEvent(const ScriptEvent& rxEvent)
                 Tevra_Vector_3(rxEvent.afPoints[0], rxEvent.afPoints[1], rxEvent.afPoints[2]),
                 Tevra_Vector_3(rxEvent.afPoints[3], rxEvent.afPoints[4], rxEvent.afPoints[5])))
             Tevra_PlatformLogfile::DebugPrintf("Input script line %u: no server to place an NPC in.\n", rxEvent.uLine);
+        break;
+    case eCommand::Message:
+        SendLevelMessage(rxEvent);
         break;
     case eCommand::Console:
         RunConsoleLine(rxEvent);
@@ -669,11 +742,14 @@ void FeedEvent(const ScriptEvent& rxEvent)
         break; // taken by the frame hook once the frame is drawn
     case eCommand::AimSoldier:
     {
-        // One step of the hand towards the nearest soldier; a script repeats it frame by frame to follow him.
+        // One step of the hand towards the soldier named, or the nearest; a script repeats it frame by frame to
+        // follow him.
         ScriptEvent xStep;
         xStep.uFrame = rxEvent.uFrame;
         xStep.eWhat = eCommand::Move;
-        if (GLYNT_RunReport::AimAtSoldier(xStep.iCode, xStep.iDy) && (xStep.iCode != 0 || xStep.iDy != 0))
+        if (GLYNT_RunReport::AimAtSoldier(
+                rxEvent.iDy ? static_cast<Tevra_Guid>(rxEvent.iDy) : TEVRA_GUID_UNREGISTERED, xStep.iCode, xStep.iDy) &&
+            (xStep.iCode != 0 || xStep.iDy != 0))
             FeedEvent(xStep);
         break;
     }
@@ -687,6 +763,7 @@ void FeedEvent(const ScriptEvent& rxEvent)
     case eCommand::WaitFile:
     case eCommand::WaitHurt:
     case eCommand::WaitFlashes:
+    case eCommand::WaitDives:
     case eCommand::WaitSessions:
         break; // held in Feed until what it waits for is there
     }
@@ -797,6 +874,17 @@ void GLYNT_ScriptedRun::Feed()
     s_xOwnStates.Watch(false, s_uFrame);
     s_xOtherStates.Watch(true, s_uFrame);
     s_xOtherWhere.Watch();
+    Tevra_Guid uOther = TEVRA_GUID_UNREGISTERED;
+    if (s_bQuitWhenOtherGone && GLYNT_RunReport::GetPlayerState(true, uOther) < 0)
+    {
+        // The lines still to come are for while he plays: none of them is left undone.
+        s_bQuitWhenOtherGone = false;
+        s_bWaiting = false;
+        s_uNext = s_xEvents.size();
+        Tevra_PlatformLogfile::DebugPrintf("Input script frame %u: no other player: quit.\n", s_uFrame);
+        GLYNT_Core::SetQuit();
+        return;
+    }
     while (s_uNext < s_xEvents.size() && s_xEvents[s_uNext].uFrame <= s_uFrame)
     {
         const ScriptEvent& rxEvent = s_xEvents[s_uNext];
@@ -918,6 +1006,21 @@ void GLYNT_ScriptedRun::Feed()
             }
             Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: %u muzzle flashes shown.\n", s_uFrame,
                                                uShown);
+        }
+        else if (rxEvent.eWhat == eCommand::WaitDives)
+        {
+            // Until this machine has started playing so many dives and rolls of the level's soldiers.
+            const bool bWasWaiting = s_bWaiting;
+            const u32 uShown = GLYNT_RunReport::CountDivesShown();
+            s_bWaiting = uShown < static_cast<u32>(rxEvent.iCode);
+            if (s_bWaiting)
+            {
+                if (!bWasWaiting)
+                    Tevra_PlatformLogfile::DebugPrintf("Input script waits at frame %u for %d dives.\n", s_uFrame,
+                                                       rxEvent.iCode);
+                return;
+            }
+            Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: %u dives shown.\n", s_uFrame, uShown);
         }
         else if (rxEvent.eWhat == eCommand::WaitOtherMoved || rxEvent.eWhat == eCommand::WaitOtherNear ||
                  rxEvent.eWhat == eCommand::WaitOtherStill || rxEvent.eWhat == eCommand::WaitOtherGone ||
@@ -1053,6 +1156,9 @@ void GLYNT_ScriptedRun::ReportUnfinished(const char* pcWhy)
     case eCommand::WaitFlashes:
         std::snprintf(acSeen, sizeof(acSeen), "%u muzzle flashes were shown",
                       GLYNT_Weapon_Fire_Effect::GetActorShotsShown());
+        break;
+    case eCommand::WaitDives:
+        std::snprintf(acSeen, sizeof(acSeen), "%u dives were shown", GLYNT_RunReport::CountDivesShown());
         break;
     case eCommand::WaitFile:
         std::snprintf(acSeen, sizeof(acSeen), "there was no \"%s\" in \"%s\"", rxEvent.xName.c_str(),

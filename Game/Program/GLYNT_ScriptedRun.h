@@ -32,6 +32,8 @@
 //   <frame> wait hurt                ... until this machine's own player's health is below full (100), or his
 //                                    armour below what it was when the wait began
 //   <frame> wait flashes <n>         ... until this machine has shown n muzzle flashes of shots, its own or others'
+//   <frame> wait dives <n>           ... until this machine's client halves of the level's soldiers have started
+//                                    playing n dives and rolls, all together
 //   <frame> wait sessions <n>        ... until the network-game menu's search has found at least n games
 //   <frame> wait file <name>         ... until a file of that name is in the shot folder: a test that runs the
 //                                    program says so when it has seen what it waited for
@@ -39,11 +41,14 @@
 //                                    until it points at the chest of the other live player this machine knows,
 //                                    within 10 cm of its middle (while he is down it holds for his next life; with
 //                                    no other player it does nothing)
-//   <frame> aim soldier              the mouse turns the view one step (a quarter of the way) towards the chest of
-//                                    the nearest living soldier (an NPC a start point made) this machine shows; a
-//                                    script repeats it on following frames to follow him (nothing without one)
+//   <frame> aim soldier [<guid>]     the mouse turns the view one step (a quarter of the way) towards the chest of
+//                                    the living soldier of that GUID, or without one the nearest (an NPC a start
+//                                    point made), this machine shows; a script repeats it on following frames to
+//                                    follow him (nothing without one)
 //   <frame> npc <x> <y> <z> to <x> <y> <z>   an NPC is placed at the first point (on the host) and its free AI
 //                                    sent walking to the second (GLYNT_RunNPC); the reports follow it
+//   <frame> message <guid> <id>      the entity of that GUID on the host is sent the message ID without data, as a
+//                                    level's message statement sends it when its block fires
 //   <frame> console <line>           the line is run by the console as if a developer typed it ("console AI 1"); what
 //                                    became of it is said on the debugger output
 //   <frame> type <text>              the text (up to 31 characters) is typed on the keyboard, as the window's text
@@ -53,6 +58,9 @@
 //                                    it begins (a level's intro may still be on its way from the host); a skip
 //                                    at frame 0 also skips one that begins as the level loads
 //   <frame> quit                     the game is told to quit, as its front end's Quit entry does
+//   <frame> quit when other gone     from this frame on, the game is told to quit as soon as this machine knows no
+//                                    other player (he has left), whatever lines are still to come; those count as
+//                                    done
 //   <frame> close                    the window's close box is pressed (a quit event goes through the window)
 // Each change of the two players' states is said on the debugger output as it is seen ("Input script frame <f>:
 // player <guid> is in state <s>.").

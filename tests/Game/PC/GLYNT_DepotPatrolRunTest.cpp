@@ -64,6 +64,10 @@ struct Soldier
     unsigned uClientShots = 0;
     // Its team (2 the militia; the player's squad are rangers, of his own team).
     int iTeam = -1;
+    // The dives and rolls this machine's client half of it has started playing, and how the host has it fight (its
+    // alerted profile).
+    unsigned uClientDives = 0;
+    int iProfile = -1;
 };
 
 constexpr int MILITIA_TEAM = 2;
@@ -95,7 +99,7 @@ std::map<unsigned, std::vector<Soldier>> Soldiers(const std::string& xOutput)
             xSoldier.uThreat >> xWord >> xSoldier.iThreatType;
         xWords >> xWord >> xSoldier.iSuspicious >> xWord >> xSoldier.iPosture >> xWord >> xSoldier.iAction >> xWord >>
             xSoldier.iClientPosture >> xWord >> xSoldier.iClientAction >> xWord >> xSoldier.uClientShots;
-        xWords >> xWord >> xSoldier.iTeam;
+        xWords >> xWord >> xSoldier.iTeam >> xWord >> xSoldier.uClientDives >> xWord >> xSoldier.iProfile;
         if (xWords.fail() || xSoldier.iTeam != MILITIA_TEAM)
             continue;
         xSoldier.bServer = iServer != 0;
@@ -542,4 +546,69 @@ TEST(DepotPatrol, ADeathmatchHasNoSoldiers)
     ASSERT_TRUE(xGame.EndedCleanly());
     EXPECT_TRUE(Soldiers(xGame.Host().Program().Output()).empty()) << xGame.Host().Program().Output();
     EXPECT_TRUE(Soldiers(xGame.Client().Program().Output()).empty());
+}
+
+// Depot's alarm: the player starts at the east start, and the patrol fights as soldiers do by default (profile 0);
+// once he has stepped back into the tripwire by the east wall behind him, every soldier of it fights hard (profile 2).
+TEST(DepotPatrol, TheAlarmsTripwireMakesThePatrolFightHard)
+{
+    ScriptRun xRun("Depot", "1 report\n2 key S down\n60 key S up\n61 report\n62 quit\n", {"GLYNT_FRAME_RATE=30"},
+                   SMALL);
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::map<unsigned, std::vector<Soldier>> xSoldiers = Soldiers(xRun.Program().Output());
+    ASSERT_EQ(xSoldiers.size(), 3u) << xRun.Program().Output();
+    for (const auto& [uGuid, rxReports] : xSoldiers)
+    {
+        ASSERT_EQ(rxReports.size(), 2u) << uGuid;
+        EXPECT_EQ(rxReports[0].iProfile, 0) << uGuid;
+        EXPECT_EQ(rxReports[1].iProfile, 2) << uGuid << "\n" << xRun.Program().Output();
+    }
+}
+
+// Once the alarm has gone off the patrol fights hard, and a soldier who has flinched from a hit may then dive or roll
+// aside from the player's aim; a co-operative client is shown it through his half of the soldier. The host's player
+// raises the alarm and, once the patrol holds its posts, keeps his aim on the soldier east of the glass pane (open
+// ground on either side of him as the host's player sees him) and fires a burst at him every 4 s. The level message that sets
+// the soldiers' fourth flag keeps bullets from hurting them, so that every hit is a flinch and none kills, and
+// GodFriends keeps both players alive. The client waits until his machine has shown a dive, reports and leaves; the
+// host quits as soon as he has gone, so the run lasts as long as the dive takes.
+TEST(DepotPatrol, ACoOperativeClientIsShownASoldierOfTheAlarmedPatrolDive)
+{
+    constexpr unsigned TARGET = 100104;
+    constexpr unsigned BULLETPROOF = 0x8092;
+    constexpr unsigned AIM = 700;
+    constexpr unsigned BURST_STEP = 120;
+    constexpr unsigned LAST = 5000;
+    std::string xHost = "0 wait players 2\n0 quit when other gone\n0 console GodFriends 1\n";
+    for (unsigned uSoldier : {100102u, 100104u, 100106u})
+        xHost += "0 message " + std::to_string(uSoldier) + " " + std::to_string(BULLETPROOF) + "\n";
+    xHost += "2 key S down\n60 key S up\n";
+    for (unsigned uFrame = AIM; uFrame < LAST; ++uFrame)
+    {
+        xHost += std::to_string(uFrame) + " aim soldier " + std::to_string(TARGET) + "\n";
+        if ((uFrame - AIM) % BURST_STEP == BURST_STEP / 2)
+            xHost += std::to_string(uFrame) + " button left down\n";
+        if ((uFrame - AIM) % BURST_STEP == BURST_STEP / 2 + 1)
+            xHost += std::to_string(uFrame) + " button left up\n";
+    }
+    xHost += std::to_string(LAST) + " wait other gone\n" + std::to_string(LAST + 1) + " quit\n";
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=COOP"};
+    xOptions.xRun = SMALL;
+    NetworkGame xGame("Depot", xHost, "0 wait players 2\n1 wait dives 1\n2 report\n3 quit\n", xOptions);
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(xGame.EndedCleanly());
+
+    // The client's report, once his machine had shown the dive: a soldier of the patrol whose client half, all this
+    // machine has of him, has started one.
+    const std::string& rxClient = xGame.Client().Program().Output();
+    const std::map<unsigned, std::vector<Soldier>> xClient = Soldiers(rxClient);
+    unsigned uDives = 0;
+    for (const auto& [uGuid, rxReports] : xClient)
+        for (const Soldier& rxReport : rxReports)
+        {
+            EXPECT_FALSE(rxReport.bServer) << uGuid;
+            uDives += rxReport.uClientDives;
+        }
+    EXPECT_GE(uDives, 1u) << rxClient;
 }
