@@ -57,8 +57,8 @@ void Tevra_EnvironmentGeometry::Take(Tevra_EnvironmentMesh* pxMeshes, u32 uNumbe
     m_bLoaded = true;
 }
 
-void Tevra_EnvironmentGeometry::FindStripBounds(Tevra_EnvironmentStrip& rxStrip, const u8* pucVertices, u32 uVertexBytes,
-                                                const u8* pucIndices, bool bTriangleStrips)
+void Tevra_EnvironmentGeometry::FindStripBounds(Tevra_EnvironmentStrip& rxStrip, const u8* pucVertices,
+                                                u32 uVertexBytes, const u8* pucIndices, bool bTriangleStrips)
 {
     rxStrip.m_bBounded = false;
     if (rxStrip.m_uNumberOfTriangles == 0 || !pucVertices || !pucIndices)

@@ -209,7 +209,8 @@ void PrepareStrips()
 bool DrawsLitTexture(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip)
 {
     return uStrip >= s_uStripsAfterLastBlend && !(Materials::GetFlags(rxStrip.m_iMaterial) & Materials::FLAG_ALPHA) &&
-           Standard::PassTakes(Standard::PASS_BASIC_TEXTURES, rxStrip.m_iMaterial) && !s_axStandardStripViews[uStrip].m_bLit;
+           Standard::PassTakes(Standard::PASS_BASIC_TEXTURES, rxStrip.m_iMaterial) &&
+           !s_axStandardStripViews[uStrip].m_bLit;
 }
 
 // Depth test on with the preset, writes as given; blend preset; no alpha test.

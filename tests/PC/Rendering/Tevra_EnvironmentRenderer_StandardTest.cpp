@@ -23,7 +23,6 @@
 #include "Support/PictureCompare.h"
 #include "Support/RecordingDevice.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -185,9 +184,8 @@ TEST_F(StandardFrame, AFrameDrawsEachVisibleStripInItsPassesAndLeavesTheDefaultS
 TEST_F(StandardFrame, StripsOutsideTheViewAreDrawnInNoPass)
 {
     Tevra_Fog::SetFogEnabled(true);
-    const f32 fPitch = -1.5707964f;
-    Tevra_Camera::SetOrientation(
-        Tevra_Matrix(1.0f, 0.0f, 0.0f, 0.0f, std::cos(fPitch), std::sin(fPitch), 0.0f, -std::sin(fPitch), std::cos(fPitch)));
+    // Looking straight up (world y points down): forward along -y, the view's up along +z.
+    Tevra_Camera::SetOrientation(Tevra_Matrix(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f));
     Standard::Render();
     for (u32 uPass = 0; uPass < Standard::NUM_PASSES; ++uPass)
         EXPECT_EQ(Standard::GetStripsDrawn(static_cast<Standard::ePass>(uPass)), 0u) << uPass;
