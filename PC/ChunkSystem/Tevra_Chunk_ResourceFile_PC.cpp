@@ -157,6 +157,10 @@ bool ReadEnvironmentData(Tevra_RecordReader& rxReader, Tevra_EnvironmentGeometry
             !Tevra_InputRefusal::Verify(CheckStrip(rxStrip, xTables.pxFileBuffers[rxStrip.m_uBufferIndex], bTriangleStrips),
                                         "Environment strip reaches beyond its buffers."))
             return false;
+        const FileBuffer& rxFile = xTables.pxFileBuffers[rxStrip.m_uBufferIndex];
+        if (rxFile.uNumberOfVertices != 0 && rxFile.uNumberOfIndices != 0)
+            Tevra_EnvironmentGeometry::FindStripBounds(xTables.pxStrips[u], rxFile.pucVertices, uFileVertexBytes,
+                                                       rxFile.pucIndices, bTriangleStrips);
     }
 
     // Everything holds: the buffers are made and the store takes the tables.

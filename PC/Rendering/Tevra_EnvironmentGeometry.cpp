@@ -1,7 +1,11 @@
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_LittleEndian.h"
 #include "PC/Rendering/Tevra_GL.h"
+
+#include <bit>
+#include <cmath>
 
 Tevra_EnvironmentGeometry& Tevra_EnvironmentGeometry::HighEnd()
 {
@@ -51,4 +55,31 @@ void Tevra_EnvironmentGeometry::Take(Tevra_EnvironmentMesh* pxMeshes, u32 uNumbe
     m_bTriangleStrips = bTriangleStrips;
     m_pxDevice = pxDevice;
     m_bLoaded = true;
+}
+
+void Tevra_EnvironmentGeometry::FindStripBounds(Tevra_EnvironmentStrip& rxStrip, const u8* pucVertices,
+                                                u32 uVertexBytes, const u8* pucIndices, bool bTriangleStrips)
+{
+    rxStrip.m_bBounded = false;
+    if (rxStrip.m_uNumberOfTriangles == 0 || !pucVertices || !pucIndices)
+        return;
+    const u64 uIndicesRead = bTriangleStrips ? static_cast<u64>(rxStrip.m_uNumberOfTriangles) + 2
+                                             : static_cast<u64>(rxStrip.m_uNumberOfTriangles) * 3;
+    for (u64 u = 0; u < uIndicesRead; ++u)
+    {
+        const u32 uVertex = Tevra_ReadLE16(pucIndices + (rxStrip.m_uStartIndex + u) * 2);
+        const u8* pucPosition = pucVertices + static_cast<u64>(uVertex) * uVertexBytes;
+        for (u32 uAxis = 0; uAxis < 3; ++uAxis)
+        {
+            const f32 fValue = std::bit_cast<f32>(Tevra_ReadLE32(pucPosition + uAxis * 4));
+            if (!std::isfinite(fValue))
+            {
+                rxStrip.m_bBounded = false;
+                return;
+            }
+            rxStrip.m_afLow[uAxis] = u == 0 ? fValue : std::fmin(rxStrip.m_afLow[uAxis], fValue);
+            rxStrip.m_afHigh[uAxis] = u == 0 ? fValue : std::fmax(rxStrip.m_afHigh[uAxis], fValue);
+        }
+    }
+    rxStrip.m_bBounded = true;
 }

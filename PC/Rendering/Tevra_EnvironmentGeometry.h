@@ -16,6 +16,11 @@
 // its vertex range inside the vertex buffer and every index it reads below the vertex count. A renderer may draw
 // what a store holds without checking again.
 //
+// Each strip also keeps the box round the vertices its indices read, made at load from the vertex data (the level's
+// vertices lie where they are drawn: no module moves them), so that a pass can leave out strips the camera cannot
+// see or a light cannot reach. A strip with no box (a vertex that is not a finite position, or a strip that is
+// never drawn) is taken to reach everywhere.
+//
 // With no device the tables are still filled and every handle is 0. Buffers are released on the device that made
 // them; when that device has gone meanwhile, their handles are simply dropped.
 
@@ -37,6 +42,9 @@ struct Tevra_EnvironmentStrip
     u32 m_uNumberOfVertices;
     u32 m_uBufferIndex; // its mesh's
     u32 m_uModuleIndex; // its mesh's number
+    bool m_bBounded = false; // m_afLow .. m_afHigh hold the box round its vertices
+    f32 m_afLow[3] = {};
+    f32 m_afHigh[3] = {};
 };
 
 struct Tevra_EnvironmentBuffer
@@ -67,6 +75,12 @@ public:
     const Tevra_EnvironmentStrip& GetStrip(u32 uStrip) const { return m_pxStrips[uStrip]; }
     u32 GetNumberOfBuffers() const { return m_uNumberOfBuffers; }
     const Tevra_EnvironmentBuffer& GetBuffer(u32 uBuffer) const { return m_pxBuffers[uBuffer]; }
+
+    // The loader's: the strip's box from the positions (each vertex's first three little-endian floats, vertices
+    // uVertexBytes apart) of the vertices its indices read; the strip must lie inside the buffers (as the loader
+    // checks). A position that is not finite leaves the strip without a box.
+    static void FindStripBounds(Tevra_EnvironmentStrip& rxStrip, const u8* pucVertices, u32 uVertexBytes,
+                                const u8* pucIndices, bool bTriangleStrips);
 
     // Releases every buffer and frees the tables: nothing is loaded afterwards.
     void Free();

@@ -55,6 +55,7 @@ std::vector<ModuleRecord> s_axModules;
 std::vector<u32> s_axVisible[HighEnd::NUM_PASSES];
 std::vector<u32> s_xVisibleModules;
 std::vector<u32> s_xModulesWithPhotons;
+std::vector<Tevra_EnvironmentShading::StripView> s_axStripViews; // the current camera's, by strip
 u32 s_auStripsDrawn[HighEnd::NUM_PASSES] = {};
 Tevra_EnvironmentWaterAnimation s_xWater;
 
@@ -403,7 +404,8 @@ void RenderDynamicLights(u32 uPass)
         for (u32 uPhoton = 0; uPhoton < rxRecord.m_uNumberOfPhotons; ++uPhoton)
         {
             const Tevra_Photon& rxPhoton = *rxRecord.m_apxPhotons[uPhoton];
-            if (!Tevra_EnvironmentShading::CutToLight(rxPhoton))
+            u32 auLight[4];
+            if (!Tevra_EnvironmentShading::CutToLight(rxPhoton, auLight))
                 continue;
             Tevra_EnvironmentShading::SetConstant(16, rxPhoton.m_xPos.x, rxPhoton.m_xPos.y, rxPhoton.m_xPos.z, 1.0f);
             Tevra_EnvironmentShading::SetConstant(17, rxPhoton.m_fRed * 0.5f, rxPhoton.m_fGreen * 0.5f,
@@ -411,6 +413,10 @@ void RenderDynamicLights(u32 uPass)
             Tevra_EnvironmentShading::SetAttenuation(18, 20, rxPhoton);
             for (u32 uIndex : rxRecord.axPassStrips[uPass])
             {
+                const u32 uStrip = s_axShaded[uPass][uIndex].m_uStrip;
+                if (!Tevra_EnvironmentShading::LightFallsOn(s_axStripViews[uStrip], Store().GetStrip(uStrip), rxPhoton,
+                                                            auLight))
+                    continue;
                 DrawShadedStrip(s_axShaded[uPass][uIndex]);
                 s_uCurrentType = TYPE_NONE;
             }
@@ -421,7 +427,8 @@ void RenderDynamicLights(u32 uPass)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// PrepareFrame: the modules the current camera is in, their distances and photons, and each pass's visible list.
+// PrepareFrame: the modules the current camera is in, their distances and photons, and each pass's visible list
+// (the strips of those modules whose boxes lie in the view).
 // ---------------------------------------------------------------------------------------------------------------
 void PrepareFrame()
 {
@@ -429,6 +436,8 @@ void PrepareFrame()
         rxList.clear();
     s_xVisibleModules.clear();
     s_xModulesWithPhotons.clear();
+    s_axStripViews.resize(Store().GetNumberOfStrips());
+    Tevra_EnvironmentShading::FindStripViews(Store(), s_axStripViews.data());
     const Tevra_Camera::Record& rxCamera = Tevra_Camera::GetCurrent();
     const Tevra_Vector_3 xForward(rxCamera.m_xOrientation.Get(0, 2), rxCamera.m_xOrientation.Get(1, 2),
                                   rxCamera.m_xOrientation.Get(2, 2));
@@ -453,8 +462,9 @@ void PrepareFrame()
             s_xModulesWithPhotons.push_back(uModule);
         for (u32 uPass = 0; uPass < HighEnd::NUM_PASSES; ++uPass)
             if (uPass != HighEnd::PASS_DYNAMIC && uPass != HighEnd::PASS_DYNAMIC_ALPHA)
-                s_axVisible[uPass].insert(s_axVisible[uPass].end(), rxRecord.axPassStrips[uPass].begin(),
-                                          rxRecord.axPassStrips[uPass].end());
+                for (u32 uIndex : rxRecord.axPassStrips[uPass])
+                    if (s_axStripViews[s_axShaded[uPass][uIndex].m_uStrip].m_bSeen)
+                        s_axVisible[uPass].push_back(uIndex);
     }
     if (s_bZPass)
         std::stable_sort(s_axVisible[HighEnd::PASS_DEPTH].begin(), s_axVisible[HighEnd::PASS_DEPTH].end(),
@@ -560,6 +570,7 @@ void HighEnd::FreeShadedStrips()
     s_axModules = {};
     s_xVisibleModules = {};
     s_xModulesWithPhotons = {};
+    s_axStripViews = {};
     s_bBuilt = false;
 }
 

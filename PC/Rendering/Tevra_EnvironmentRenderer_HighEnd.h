@@ -6,7 +6,8 @@
 //
 // Strips are classified once per level into shaded strips (pass, shader combination type 1..32, alpha) and each
 // pass's array is sorted by type, so that consecutive strips mostly share their shaders; each frame only the
-// strips of modules the camera is in are drawn. Types 3..32 come in threes that differ by fog only: fog off,
+// strips of modules the camera is in whose boxes lie in the view are drawn, and a photon's light only on those
+// within its reach and its screen rectangle. Types 3..32 come in threes that differ by fog only: fog off,
 // linear fog, the fog curve.
 
 #include "Independent/Core/Tevra_Types.h"

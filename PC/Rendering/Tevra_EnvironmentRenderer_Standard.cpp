@@ -60,6 +60,8 @@ struct ModulePhotons
     Tevra_Photon* apxPhotons[Tevra_Photon::MAX_FOUND_PHOTONS] = {};
 };
 std::vector<ModulePhotons> s_axModulePhotons;
+// The current camera's view of each strip; m_bLit when some dynamic light falls on it this frame.
+std::vector<Tevra_EnvironmentShading::StripView> s_axStandardStripViews;
 
 Tevra_EnvironmentGeometry& StandardStore()
 {
@@ -126,7 +128,7 @@ template <class F> void ForEachPassStrip(Standard::ePass ePassNumber, F&& xFunct
     for (u32 u = 0; u < rxStore.GetNumberOfStrips(); ++u)
     {
         const Tevra_EnvironmentStrip& rxStrip = rxStore.GetStrip(u);
-        if (!Tevra_Module_System::IsCameraInModule(static_cast<s32>(rxStrip.m_uModuleIndex)))
+        if (!s_axStandardStripViews[u].m_bSeen)
             continue;
         if (!Standard::PassTakes(ePassNumber, rxStrip.m_iMaterial))
             continue;
@@ -158,16 +160,25 @@ void FindLastBlendingStrip()
     for (u32 u = 0; u < rxStore.GetNumberOfStrips(); ++u)
     {
         const Tevra_EnvironmentStrip& rxStrip = rxStore.GetStrip(u);
-        if (Tevra_Module_System::IsCameraInModule(static_cast<s32>(rxStrip.m_uModuleIndex)) &&
-            Standard::PassTakes(Standard::PASS_AMBIENT, rxStrip.m_iMaterial) &&
+        if (s_axStandardStripViews[u].m_bSeen && Standard::PassTakes(Standard::PASS_AMBIENT, rxStrip.m_iMaterial) &&
             Standard::GetAmbientState(rxStrip.m_iMaterial).m_iBlend != 0)
             s_uStripsAfterLastBlend = u + 1;
     }
 }
 
-void FindModulePhotons()
+// Whether a photon whose light shows inside auLight (its screen rectangle) adds its light to a strip this frame.
+bool TakesLight(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip, const Tevra_Photon& rxPhoton, const u32 auLight[4])
+{
+    return Standard::PassTakes(Standard::PASS_DYNAMIC_LIGHTS, rxStrip.m_iMaterial) &&
+           Tevra_EnvironmentShading::LightFallsOn(s_axStandardStripViews[uStrip], rxStrip, rxPhoton, auLight);
+}
+
+// The current camera's view of every strip, and the photons around each module it sees.
+void PrepareStrips()
 {
     const Tevra_EnvironmentGeometry& rxStore = StandardStore();
+    s_axStandardStripViews.resize(rxStore.GetNumberOfStrips());
+    Tevra_EnvironmentShading::FindStripViews(rxStore, s_axStandardStripViews.data());
     s_axModulePhotons.resize(rxStore.GetNumberOfMeshes());
     for (u32 uMesh = 0; uMesh < rxStore.GetNumberOfMeshes(); ++uMesh)
     {
@@ -175,18 +186,31 @@ void FindModulePhotons()
         rxFound.uCount = Tevra_Module_System::IsCameraInModule(static_cast<s32>(uMesh))
                              ? Tevra_EnvironmentShading::FindModulePhotons(uMesh, rxFound.apxPhotons)
                              : 0;
+        const Tevra_EnvironmentMesh& rxMesh = rxStore.GetMesh(uMesh);
+        for (u32 uPhoton = 0; uPhoton < rxFound.uCount; ++uPhoton)
+        {
+            u32 auLight[4];
+            if (!Tevra_EnvironmentShading::FindLightRectangle(*rxFound.apxPhotons[uPhoton], auLight))
+                continue;
+            for (u32 u = 0; u < rxMesh.m_uNumberOfStrips; ++u)
+            {
+                const u32 uStrip = rxMesh.m_uFirstStrip + u;
+                if (TakesLight(uStrip, rxStore.GetStrip(uStrip), *rxFound.apxPhotons[uPhoton], auLight))
+                    s_axStandardStripViews[uStrip].m_bLit = true;
+            }
+        }
     }
 }
 
-// A strip whose ambient colour is plain (no alpha material) and which has a base texture, on a module no dynamic
-// light reaches this frame and with no blending strip drawn after it, is drawn once, lit and textured: what the
+// A strip whose ambient colour is plain (no alpha material) and which has a base texture, which no dynamic light
+// falls on this frame and with no blending strip drawn after it, is drawn once, lit and textured: what the
 // base-texture pass's double multiply makes of the ambient pass's colour, without the colour rounded to the back
 // buffer's 8 bits in between (a level or two).
 bool DrawsLitTexture(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip)
 {
     return uStrip >= s_uStripsAfterLastBlend && !(Materials::GetFlags(rxStrip.m_iMaterial) & Materials::FLAG_ALPHA) &&
            Standard::PassTakes(Standard::PASS_BASIC_TEXTURES, rxStrip.m_iMaterial) &&
-           rxStrip.m_uModuleIndex < s_axModulePhotons.size() && s_axModulePhotons[rxStrip.m_uModuleIndex].uCount == 0;
+           !s_axStandardStripViews[uStrip].m_bLit;
 }
 
 // Depth test on with the preset, writes as given; blend preset; no alpha test.
@@ -275,8 +299,8 @@ void AmbientPass()
     Tevra_EnvironmentShading::EndPass();
 }
 
-// Each photon adds its light to the strips of the modules it reaches, inside the rectangle of the screen its
-// light can reach.
+// Each photon adds its light to the strips of the modules it reaches that its light can fall on (TakesLight),
+// inside the rectangle of the screen its light can reach.
 void DynamicLightsPass()
 {
     Tevra_EnvironmentShading::BeginMarker("Dynamic Lights");
@@ -302,7 +326,8 @@ void DynamicLightsPass()
         for (u32 uPhoton = 0; uPhoton < uPhotons; ++uPhoton)
         {
             const Tevra_Photon& rxPhoton = *apxPhotons[uPhoton];
-            if (!Tevra_EnvironmentShading::CutToLight(rxPhoton))
+            u32 auLight[4];
+            if (!Tevra_EnvironmentShading::CutToLight(rxPhoton, auLight))
                 continue;
             const f32 fMultiplier =
                 (rxPhoton.m_uFlags & Tevra_Photon::FLAG_MULTIPLIED) ? Tevra_Photon::s_fLightMultiplier : 1.0f;
@@ -313,8 +338,9 @@ void DynamicLightsPass()
             Tevra_EnvironmentShading::SetAttenuation(8, 12, rxPhoton);
             for (u32 u = 0; u < rxMesh.m_uNumberOfStrips; ++u)
             {
-                const Tevra_EnvironmentStrip& rxStrip = rxStore.GetStrip(rxMesh.m_uFirstStrip + u);
-                if (Standard::PassTakes(Standard::PASS_DYNAMIC_LIGHTS, rxStrip.m_iMaterial))
+                const u32 uStrip = rxMesh.m_uFirstStrip + u;
+                const Tevra_EnvironmentStrip& rxStrip = rxStore.GetStrip(uStrip);
+                if (TakesLight(uStrip, rxStrip, rxPhoton, auLight))
                     DrawStrip(rxStrip, Standard::PASS_DYNAMIC_LIGHTS);
             }
         }
@@ -550,7 +576,7 @@ void Standard::Render()
         Tevra_Direct3D::SetCameraViewport();
         Tevra_EnvironmentShading::SetCameraConstants();
         s_uStandardBoundBuffer = 0xFFFFFFFF;
-        FindModulePhotons();
+        PrepareStrips();
         FindLastBlendingStrip();
         AmbientPass();
         DynamicLightsPass();
@@ -610,6 +636,7 @@ void Standard::FreeLevelData()
 {
     StandardStore().Free();
     s_axModulePhotons = {};
+    s_axStandardStripViews = {};
     s_xStandardWater = Tevra_EnvironmentWaterAnimation();
     s_bTexturesRequested = false;
     s_uStandardBoundBuffer = 0xFFFFFFFF;

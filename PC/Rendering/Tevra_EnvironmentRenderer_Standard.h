@@ -1,9 +1,10 @@
 #pragma once
 // The standard environment renderer: draws the level's static geometry (the standard store of
 // Tevra_EnvironmentGeometry) without per-level classification, in a fixed series of passes over every strip the
-// current camera can see, in file order: the pre-lit colour, dynamic lights added, the base textures multiplied
-// in, detail maps and rain splashes, self-illumination, reflections, flowing water, additive alpha, and last the
-// fog. Each pass draws a strip only when its material belongs to it (PassTakes); strips whose material is kept
+// current camera can see (its module seen and its box inside the view), in file order: the pre-lit colour,
+// dynamic lights added (each to the strips within its reach and its screen rectangle), the base textures
+// multiplied in, detail maps and rain splashes, self-illumination, reflections, flowing water, additive alpha, and
+// last the fog. Each pass draws a strip only when its material belongs to it (PassTakes); strips whose material is kept
 // out of the environment are never drawn.
 //
 // Tevra_EnvironmentRenderer (its own file) is the single entry that picks this renderer or the high-end one.

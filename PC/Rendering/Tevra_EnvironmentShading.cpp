@@ -9,6 +9,7 @@
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
+#include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_Standard.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
@@ -148,12 +149,73 @@ bool Tevra_EnvironmentShading::FindLightRectangle(const Tevra_Photon& rxPhoton, 
 bool Tevra_EnvironmentShading::CutToLight(const Tevra_Photon& rxPhoton)
 {
     u32 auRectangle[4];
+    return CutToLight(rxPhoton, auRectangle);
+}
+
+bool Tevra_EnvironmentShading::CutToLight(const Tevra_Photon& rxPhoton, u32 auRectangle[4])
+{
     if (!FindLightRectangle(rxPhoton, auRectangle))
         return false;
     if (Tevra_Direct3D::D3DDevice)
         Tevra_Direct3D::D3DDevice->SetScissor(true, auRectangle[0], auRectangle[1], auRectangle[2] - auRectangle[0],
                                                 auRectangle[3] - auRectangle[1]);
     return true;
+}
+
+bool Tevra_EnvironmentShading::LightReachesStrip(const Tevra_Photon& rxPhoton, const Tevra_EnvironmentStrip& rxStrip)
+{
+    const f32 fRange = rxPhoton.m_fRange;
+    if (!rxStrip.m_bBounded || !(fRange > 0.0f && std::isfinite(fRange)))
+        return true;
+    const f32 afCentre[3] = {rxPhoton.m_xPos.x, rxPhoton.m_xPos.y, rxPhoton.m_xPos.z};
+    for (u32 uAxis = 0; uAxis < 3; ++uAxis)
+        if (rxStrip.m_afHigh[uAxis] < afCentre[uAxis] - fRange || rxStrip.m_afLow[uAxis] > afCentre[uAxis] + fRange)
+            return false;
+    return true;
+}
+
+bool Tevra_EnvironmentShading::FindStripRectangle(const Tevra_EnvironmentStrip& rxStrip, u32 auRectangle[4])
+{
+    constexpr f32 MARGIN_PIXELS = 1.0f;
+    Tevra_D3DViewport xRectangle = Tevra_Direct3D::BuildCameraViewport();
+    if (rxStrip.m_bBounded)
+    {
+        // Corner bit 0 picks the side along x, bit 1 along y, bit 2 along z.
+        f32 aafCorners[8][3];
+        for (u32 uCorner = 0; uCorner < 8; ++uCorner)
+            for (u32 uAxis = 0; uAxis < 3; ++uAxis)
+                aafCorners[uCorner][uAxis] = (uCorner >> uAxis) & 1 ? rxStrip.m_afHigh[uAxis] : rxStrip.m_afLow[uAxis];
+        if (!Tevra_Direct3D::FindScreenRectangle(aafCorners, MARGIN_PIXELS, xRectangle))
+            return false;
+    }
+    auRectangle[0] = xRectangle.uX;
+    auRectangle[1] = xRectangle.uY;
+    auRectangle[2] = xRectangle.uX + xRectangle.uWidth;
+    auRectangle[3] = xRectangle.uY + xRectangle.uHeight;
+    return true;
+}
+
+bool Tevra_EnvironmentShading::RectanglesMeet(const u32 auFirst[4], const u32 auSecond[4])
+{
+    return auFirst[0] < auSecond[2] && auSecond[0] < auFirst[2] && auFirst[1] < auSecond[3] && auSecond[1] < auFirst[3];
+}
+
+void Tevra_EnvironmentShading::FindStripViews(const Tevra_EnvironmentGeometry& rxStore, StripView* pxViews)
+{
+    for (u32 u = 0; u < rxStore.GetNumberOfStrips(); ++u)
+    {
+        const Tevra_EnvironmentStrip& rxStrip = rxStore.GetStrip(u);
+        StripView& rxView = pxViews[u];
+        rxView = StripView{};
+        rxView.m_bSeen = Tevra_Module_System::IsCameraInModule(static_cast<s32>(rxStrip.m_uModuleIndex)) &&
+                         FindStripRectangle(rxStrip, rxView.m_auRectangle);
+    }
+}
+
+bool Tevra_EnvironmentShading::LightFallsOn(const StripView& rxView, const Tevra_EnvironmentStrip& rxStrip,
+                                            const Tevra_Photon& rxPhoton, const u32 auLight[4])
+{
+    return rxView.m_bSeen && RectanglesMeet(rxView.m_auRectangle, auLight) && LightReachesStrip(rxPhoton, rxStrip);
 }
 
 void Tevra_EnvironmentShading::EndLightRectangles()

@@ -8,6 +8,8 @@
 #include "PC/Rendering/Tevra_RenderDevice.h"
 
 struct Tevra_Photon;
+struct Tevra_EnvironmentStrip;
+class Tevra_EnvironmentGeometry;
 struct Tevra_EnvironmentWaterAnimation;
 
 namespace Tevra_EnvironmentShading
@@ -45,7 +47,36 @@ bool FindLightRectangle(const Tevra_Photon& rxPhoton, u32 auRectangle[4]);
 // The dynamic-light draws of a photon touch only its rectangle (FindLightRectangle); false, and nothing cut, when
 // its light shows nowhere. EndLightRectangles puts the whole target back.
 bool CutToLight(const Tevra_Photon& rxPhoton);
+// The same, giving the rectangle it cut to.
+bool CutToLight(const Tevra_Photon& rxPhoton, u32 auRectangle[4]);
 void EndLightRectangles();
+
+// Whether a photon's light can fall on a strip: the strip's box meets the box the photon's attenuation maps cover
+// (its position +- its range), past which the maps keep under 2 % of the light, as FindLightRectangle cuts it. A
+// photon without a positive finite range lights everything, and a strip without a box is reached by every light.
+bool LightReachesStrip(const Tevra_Photon& rxPhoton, const Tevra_EnvironmentStrip& rxStrip);
+// The pixels of the current camera's viewport a strip can cover: the screen rectangle of its box, a pixel wider on
+// each side, as FindLightRectangle gives one; false when the box lies wholly outside the view, so that drawing the
+// strip would show nothing. A strip without a box keeps the whole viewport.
+bool FindStripRectangle(const Tevra_EnvironmentStrip& rxStrip, u32 auRectangle[4]);
+// Whether two such rectangles share a pixel.
+bool RectanglesMeet(const u32 auFirst[4], const u32 auSecond[4]);
+
+// What the current camera makes of a strip this frame: whether it can show (its module one the camera is in and
+// its box in the view), the pixels it can cover (FindStripRectangle), and, for a renderer that asks, whether some
+// dynamic light falls on it.
+struct StripView
+{
+    bool m_bSeen = false;
+    bool m_bLit = false;
+    u32 m_auRectangle[4] = {};
+};
+// The view of each of the store's strips, into pxViews (one per strip).
+void FindStripViews(const Tevra_EnvironmentGeometry& rxStore, StripView* pxViews);
+// Whether a photon whose light shows inside auLight (its FindLightRectangle) adds its light to a strip: the strip
+// can show inside that rectangle and lies within the light's reach (LightReachesStrip).
+bool LightFallsOn(const StripView& rxView, const Tevra_EnvironmentStrip& rxStrip, const Tevra_Photon& rxPhoton,
+                  const u32 auLight[4]);
 
 // The dynamic photons around a module (its box moved by its offset), at most 32; the count.
 u32 FindModulePhotons(u32 uModule, Tevra_Photon** ppxPhotons);

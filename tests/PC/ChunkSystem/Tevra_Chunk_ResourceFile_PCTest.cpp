@@ -36,6 +36,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,6 +198,57 @@ TEST_F(ResourceFilePCTest, HighEndFormatUnderTheStandardRendererKeepsTheFirst28B
     ASSERT_TRUE(rxStore.IsLoaded());
     EXPECT_EQ(rxStore.GetVertexBytes(), 28u);
     EXPECT_EQ(BufferBytes(rxStore.GetBuffer(0).m_uVertexBuffer, 7 * 28), VertexBytes(xEnvironment.xBuffers[0], false));
+}
+
+// Each strip keeps the box round the vertices its indices read (not its vertex range); a position that is not a
+// finite number leaves the strip without a box, so that nothing is ever left out for it.
+TEST_F(ResourceFilePCTest, EachStripKeepsTheBoxOfTheVerticesItsIndicesRead)
+{
+    struct Case
+    {
+        const char* pcName;
+        std::function<void(Environment&)> pfnChange;
+        bool bSecondBounded;
+        f32 afSecondLow[3];
+        f32 afSecondHigh[3];
+    };
+    const Case axCases[] = {
+        {"as written", [](Environment&) {}, true, {4.0f, -3.0f, 2.0f}, {6.0f, -2.0f, 2.0f}},
+        {"an index back to the first vertex", [](Environment& r) { r.xBuffers[0].xIndices[4] = 0; }, true,
+         {0.0f, -3.0f, 2.0f}, {6.0f, 0.0f, 2.0f}},
+        {"a position that is not a number",
+         [](Environment& r) { r.xBuffers[0].xVertices[5].afPosition[2] = std::numeric_limits<f32>::quiet_NaN(); },
+         false, {}, {}},
+    };
+    for (bool bHighEnd : {true, false})
+        for (const Case& rxCase : axCases)
+        {
+            SCOPED_TRACE(std::string(rxCase.pcName) + (bHighEnd ? " (high end)" : " (standard)"));
+            Tevra_Render::SetHighEndEnvironment(bHighEnd);
+            Environment xEnvironment = MakeEnvironment();
+            rxCase.pfnChange(xEnvironment);
+            ASSERT_TRUE(LoadEnvironment(xEnvironment, true));
+            const Tevra_EnvironmentGeometry& rxStore =
+                bHighEnd ? Tevra_EnvironmentGeometry::HighEnd() : Tevra_EnvironmentGeometry::Standard();
+            ASSERT_EQ(rxStore.GetNumberOfStrips(), 2u);
+            const Tevra_EnvironmentStrip& rxFirst = rxStore.GetStrip(0);
+            ASSERT_TRUE(rxFirst.m_bBounded);
+            const f32 afFirstLow[3] = {0.0f, -1.5f, 2.0f};
+            const f32 afFirstHigh[3] = {3.0f, 0.0f, 2.0f};
+            const Tevra_EnvironmentStrip& rxSecond = rxStore.GetStrip(1);
+            ASSERT_EQ(rxSecond.m_bBounded, rxCase.bSecondBounded);
+            for (u32 uAxis = 0; uAxis < 3; ++uAxis)
+            {
+                EXPECT_EQ(rxFirst.m_afLow[uAxis], afFirstLow[uAxis]);
+                EXPECT_EQ(rxFirst.m_afHigh[uAxis], afFirstHigh[uAxis]);
+                if (rxCase.bSecondBounded)
+                {
+                    EXPECT_EQ(rxSecond.m_afLow[uAxis], rxCase.afSecondLow[uAxis]);
+                    EXPECT_EQ(rxSecond.m_afHigh[uAxis], rxCase.afSecondHigh[uAxis]);
+                }
+            }
+            Tevra_Chunk_ResourceFile_PC::FreeLevelData();
+        }
 }
 
 TEST_F(ResourceFilePCTest, StandardFormatReportsItsExportAndNeedsTheDualTextureFlag)

@@ -124,7 +124,8 @@ TEST_F(HighEndTest, OnlyModulesWithPhotonsDrawTheDynamicPassesAndEveryPassEndsIn
     EXPECT_EQ(HighEnd::GetStripsDrawn(HighEnd::PASS_DYNAMIC_ALPHA), 0u);
     EXPECT_EQ(HighEnd::GetStripsDrawn(HighEnd::PASS_DEPTH), 0u);
 
-    // Two photons in the room: each draws its module's strips once.
+    // Two photons in the room: each draws the strips of its module within its reach once: the floor for both, the
+    // pillar (x 0.5) for the one at x 3 only, and the grille for both; the back wall (z 9.5) lies past them.
     for (f32 fX : {3.0f, 7.0f})
     {
         Tevra_Photon* pxPhoton = Tevra_Photon::CreateDynamicPhoton();
@@ -136,7 +137,7 @@ TEST_F(HighEndTest, OnlyModulesWithPhotonsDrawTheDynamicPassesAndEveryPassEndsIn
     }
     HighEnd::SetZPass(true);
     ASSERT_TRUE(HighEnd::Render());
-    EXPECT_EQ(HighEnd::GetStripsDrawn(HighEnd::PASS_DYNAMIC), 6u);
+    EXPECT_EQ(HighEnd::GetStripsDrawn(HighEnd::PASS_DYNAMIC), 3u);
     EXPECT_EQ(HighEnd::GetStripsDrawn(HighEnd::PASS_DYNAMIC_ALPHA), 2u);
     EXPECT_EQ(HighEnd::GetStripsDrawn(HighEnd::PASS_DEPTH), 4u);
 

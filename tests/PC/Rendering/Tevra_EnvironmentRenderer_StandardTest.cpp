@@ -179,6 +179,19 @@ TEST_F(StandardFrame, AFrameDrawsEachVisibleStripInItsPassesAndLeavesTheDefaultS
     EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_FLOWING_WATER), 0u);
 }
 
+// A strip whose box lies wholly outside the view is drawn in no pass: looking straight up from inside the room,
+// whose walls reach only 2.5 m above the eye, shows none of it.
+TEST_F(StandardFrame, StripsOutsideTheViewAreDrawnInNoPass)
+{
+    Tevra_Fog::SetFogEnabled(true);
+    // Looking straight up (world y points down): forward along -y, the view's up along +z.
+    Tevra_Camera::SetOrientation(Tevra_Matrix(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f));
+    Standard::Render();
+    for (u32 uPass = 0; uPass < Standard::NUM_PASSES; ++uPass)
+        EXPECT_EQ(Standard::GetStripsDrawn(static_cast<Standard::ePass>(uPass)), 0u) << uPass;
+    EXPECT_EQ(m_xDevice.Count("DrawIndexedPrimitive"), 0u);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The picture: the room on the real device at 160 x 120, fog on, water frozen at its start.
 // ---------------------------------------------------------------------------------------------------------------
@@ -302,7 +315,8 @@ TEST_F(StandardPicture, APhotonsLightIsDrawnOnlyInsideTheRectangleItsRangeReache
     pxPhoton->m_fRed = 1.0f;
     pxPhoton->m_fGreen = 0.8f;
     const Picture xLit = Draw();
-    EXPECT_GT(Standard::GetStripsDrawn(Standard::PASS_DYNAMIC_LIGHTS), 0u);
+    // Only the strips within its reach take its light: the floor and the grille, not the back wall or the pillar.
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_DYNAMIC_LIGHTS), 2u);
 
     u32 auRectangle[4] = {};
     ASSERT_TRUE(Tevra_EnvironmentShading::FindLightRectangle(*pxPhoton, auRectangle));
