@@ -20,6 +20,7 @@
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 
 #include <cmath>
@@ -688,7 +689,10 @@ void GLYNT_HUD_Weapon::Draw()
     }
     if (m_pxSource && m_pxSource->IsBlinking() && std::cos(Tevra_Timers::GetRealTime() * BLINK_RATE) < 0.0f)
         return;
-    u32 uFlags = Tevra_Hierarchy_System::RENDER_ALWAYS_BUILD | Tevra_Hierarchy_System::RENDER_NO_MODULE_TEST;
+    // The weapon pass comes after the frame's shadows were cast onto the level: a shadow collected now would never
+    // be seen, and it would cost two switches of render target per arm.
+    u32 uFlags = Tevra_Hierarchy_System::RENDER_ALWAYS_BUILD | Tevra_Hierarchy_System::RENDER_NO_MODULE_TEST |
+                 Tevra_Render::RENDER_NO_SHADOW;
     if (m_pxSource && !m_pxSource->IsFirstPersonCamera())
         uFlags |= Tevra_Hierarchy_System::RENDER_BUILD_ONLY;
     for (Tevra_Animation* pxArm : {m_pxLeftArmAnimation, m_pxRightArmAnimation})

@@ -9,6 +9,7 @@
 #include "Independent/Animation/Tevra_AnimStatus.h"
 #include "Independent/Animation/Tevra_Animation.h"
 #include "Independent/Animation/Tevra_Animation_System.h"
+#include "Independent/Animation/Tevra_Project_Hierarchy.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_Platform.h"
@@ -17,6 +18,7 @@
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/GLYNT_WeaponViewContent.h"
@@ -244,6 +246,29 @@ TEST_F(GLYNT_HUD_WeaponTest, TheMuzzleIsTheGunsMarkerOrTheCamerasPointInScopeVie
     EXPECT_NEAR(xPosition.x, xExpected.x, 1e-5f);
     EXPECT_NEAR(xPosition.y, xExpected.y, 1e-5f);
     EXPECT_NEAR(xPosition.z, xExpected.z, 1e-5f);
+}
+
+// The weapon is drawn after the level has taken the frame's shadows: neither arm nor the gun asks for one (a
+// shadow buffer filled then would never be seen; a planar one would lie over the view).
+TEST_F(GLYNT_HUD_WeaponTest, TheArmsAndTheGunAreDrawnWithoutAShadow)
+{
+    static std::vector<u32> s_xFlags;
+    s_xFlags.clear();
+    Tevra_Project_Hierarchy::Hooks xHooks;
+    xHooks.pfnRenderCharacter = [](Tevra_Animation&, u32, u32 uFlags, const Tevra_Vector_3&, f32) {
+        s_xFlags.push_back(uFlags);
+    };
+    xHooks.pfnRenderObjectHierarchy = xHooks.pfnRenderCharacter;
+    Tevra_Project_Hierarchy::SetHooks(xHooks);
+    GLYNT_HUD_Weapon& rxWeapon = Weapon();
+    rxWeapon.SetWeapon(1);
+    Frame();
+    rxWeapon.Update();
+    rxWeapon.Draw();
+    Tevra_Project_Hierarchy::SetHooks({});
+    EXPECT_FALSE(s_xFlags.empty());
+    for (u32 uFlags : s_xFlags)
+        EXPECT_NE(uFlags & Tevra_Render::RENDER_NO_SHADOW, 0u);
 }
 
 // After a shot the minigun's barrels spin fast and slow down over two seconds.
