@@ -207,6 +207,21 @@ void ReleaseObjects()
     s_xObjects = DeviceObjects();
 }
 
+// A fixed index buffer of uCount indices, filled by the builder.
+template <u32 uCount>
+Tevra_D3DHandle MakeIndexBuffer(Tevra_Direct3D_Device* pxDevice, void (*pfnBuild)(u16*))
+{
+    const Tevra_D3DHandle uBuffer = pxDevice->CreateIndexBuffer(uCount * sizeof(u16), false);
+    if (u8* pucIndices = uBuffer ? pxDevice->LockBuffer(uBuffer, true) : nullptr)
+    {
+        u16 auIndices[uCount];
+        pfnBuild(auIndices);
+        std::memcpy(pucIndices, auIndices, sizeof(auIndices));
+        pxDevice->UnlockBuffer(uBuffer);
+    }
+    return uBuffer;
+}
+
 // True when the device has everything the normal pass needs.
 bool EnsureObjects()
 {
@@ -228,25 +243,12 @@ bool EnsureObjects()
         }
         s_xObjects.uDeclaration = pxDevice->CreateVertexDeclaration(PARTICLE_ELEMENTS);
         s_xObjects.uVertexBuffer = pxDevice->CreateVertexBuffer(Vertices::BATCH_VERTICES * sizeof(Tevra_PFX_Vertex), true);
-        s_xObjects.uIndexBuffer =
-            pxDevice->CreateIndexBuffer(Vertices::BATCH_PARTICLES * Vertices::INDICES_PER_PARTICLE * sizeof(u16), false);
-        if (u8* pucIndices = s_xObjects.uIndexBuffer ? pxDevice->LockBuffer(s_xObjects.uIndexBuffer, true) : nullptr)
-        {
-            u16 auIndices[Vertices::BATCH_PARTICLES * Vertices::INDICES_PER_PARTICLE];
-            Vertices::BuildIndices(auIndices);
-            std::memcpy(pucIndices, auIndices, sizeof(auIndices));
-            pxDevice->UnlockBuffer(s_xObjects.uIndexBuffer);
-        }
-        s_xObjects.uCutVertexBuffer = pxDevice->CreateVertexBuffer(Outlines::BATCH_VERTICES * sizeof(Tevra_PFX_Vertex), true);
-        s_xObjects.uCutIndexBuffer =
-            pxDevice->CreateIndexBuffer(Vertices::BATCH_PARTICLES * Outlines::INDICES_PER_PARTICLE * sizeof(u16), false);
-        if (u8* pucIndices = s_xObjects.uCutIndexBuffer ? pxDevice->LockBuffer(s_xObjects.uCutIndexBuffer, true) : nullptr)
-        {
-            u16 auIndices[Vertices::BATCH_PARTICLES * Outlines::INDICES_PER_PARTICLE];
-            Outlines::BuildIndices(auIndices);
-            std::memcpy(pucIndices, auIndices, sizeof(auIndices));
-            pxDevice->UnlockBuffer(s_xObjects.uCutIndexBuffer);
-        }
+        s_xObjects.uIndexBuffer = MakeIndexBuffer<Vertices::BATCH_PARTICLES * Vertices::INDICES_PER_PARTICLE>(
+            pxDevice, &Vertices::BuildIndices);
+        s_xObjects.uCutVertexBuffer =
+            pxDevice->CreateVertexBuffer(Outlines::BATCH_VERTICES * sizeof(Tevra_PFX_Vertex), true);
+        s_xObjects.uCutIndexBuffer = MakeIndexBuffer<Vertices::BATCH_PARTICLES * Outlines::INDICES_PER_PARTICLE>(
+            pxDevice, &Outlines::BuildIndices);
     }
     return s_xObjects.uVertexShader && s_xObjects.auPixelShaders[0] && s_xObjects.auPixelShaders[1] &&
            s_xObjects.auPixelShaders[2] && s_xObjects.auPixelShaders[3] && s_xObjects.uDeclaration &&
