@@ -238,6 +238,11 @@ public:
     static u32 GetWidth(s32 iIndex);
     static u32 GetHeight(s32 iIndex);
     static Tevra_D3DHandle GetDefaultTexture();
+
+    // Sees the first level of each texture made from an image, as the device is given it (ARGB words, rows from the
+    // top), and null texels when the texture of the index goes; null removes it.
+    using TexelObserver = void (*)(s32 iIndex, const u32* puTexels, u32 uWidth, u32 uHeight);
+    static void SetTexelObserver(TexelObserver pfnObserver);
 };
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -34,7 +34,10 @@ public:
 // The normal pass streams each batch of up to 16 particles (Tevra_Platform_PFX_Vertices builds their quads) into
 // one dynamic vertex buffer, indexed by a fixed index buffer, and draws it with the particle programs: the atlas
 // frame (or, for a cross-fade, the two frames mixed by each vertex's own weight) times the particle's colour,
-// doubled for lit templates. Depth writes and culling are off; the template's blend preset blends.
+// doubled for lit templates. Depth writes and culling are off; the template's blend preset blends. A template
+// blended by its alpha (over the picture or added to it) without a cross-fade has each quad cut to the outline of
+// its frame's visible texels (Tevra_Platform_PFX_Outlines), found from the atlas as it is loaded, and a particle
+// whose colour has no alpha left out: the same picture over fewer pixels.
 //
 // The heat-haze pass first copies the picture drawn so far into a square power-of-two texture (a framebuffer
 // blit) and then draws the heat-haze particles with shader-table rows 33 and 13, which show that copy through a

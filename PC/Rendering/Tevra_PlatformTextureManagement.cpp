@@ -28,6 +28,7 @@ struct Slot
     u32 uHeight = 0;
 };
 Slot s_axSlots[MAX];
+Tevra_PlatformTextureManagement::TexelObserver s_pfnTexelObserver = nullptr;
 
 bool IsIndex(s32 iIndex)
 {
@@ -184,6 +185,8 @@ bool Tevra_PlatformTextureManagement::LoadTextureFromMemory(const u8* pucBytes, 
             Tevra_Direct3D_UserOptions::ApplyTextureQualityTo(rxSlot.uTexture, pcName);
         }
     }
+    if (s_pfnTexelObserver)
+        s_pfnTexelObserver(iIndex, xImage.GetTexels(), xImage.GetWidth(), xImage.GetHeight());
     return true;
 }
 
@@ -228,6 +231,13 @@ void Tevra_PlatformTextureManagement::ReleaseTexture(s32 iIndex)
     if (rxSlot.uTexture && Tevra_Direct3D::D3DDevice)
         Tevra_Direct3D::D3DDevice->ReleaseTexture(rxSlot.uTexture);
     rxSlot = Slot{};
+    if (s_pfnTexelObserver)
+        s_pfnTexelObserver(iIndex, nullptr, 0, 0);
+}
+
+void Tevra_PlatformTextureManagement::SetTexelObserver(TexelObserver pfnObserver)
+{
+    s_pfnTexelObserver = pfnObserver;
 }
 
 void Tevra_PlatformTextureManagement::ReloadTexture(s32 iIndex)

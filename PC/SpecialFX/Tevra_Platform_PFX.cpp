@@ -5,6 +5,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Effect.h"
@@ -14,16 +15,19 @@
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "PC/Rendering/Tevra_Render_States.h"
+#include "PC/SpecialFX/Tevra_Platform_PFX_Outlines.h"
 #include "PC/SpecialFX/Tevra_Platform_PFX_Vertices.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace
 {
 using Vertices = Tevra_Platform_PFX_Vertices;
+using Outlines = Tevra_Platform_PFX_Outlines;
 
 constexpr u32 HEAT_HAZE_VERTEX_SHADER = 33;
 constexpr s32 HEAT_HAZE_PIXEL_SHADER = 13;
@@ -88,6 +92,9 @@ struct DeviceObjects
     Tevra_D3DHandle uDeclaration = 0;
     Tevra_D3DHandle uVertexBuffer = 0;
     Tevra_D3DHandle uIndexBuffer = 0;
+    // The particles cut to their frames' outlines: up to eight corners each, drawn as fans.
+    Tevra_D3DHandle uCutVertexBuffer = 0;
+    Tevra_D3DHandle uCutIndexBuffer = 0;
     Tevra_D3DHandle uCapture = 0;
     u32 uCaptureSize = 0;
 };
@@ -100,6 +107,9 @@ f32 s_fHeatHazePhase = 0.0f;
 bool s_bPassOpen = false;
 bool s_bHeatHazePassOpen = false;
 bool s_bCallbacksAdded = false;
+// Where the atlas's frames can show, and the atlas's texture index they were found from.
+Outlines s_xOutlines;
+s32 s_iOutlinedAtlas = Tevra_Render_States::TEXTURE_NONE;
 
 // The heat haze's quads are held until the pass ends: the copy of the picture then covers only the rectangle they
 // can read, and none is made when no quad was kept.
@@ -125,6 +135,34 @@ s32 LookUpTexture(const char* pcName, s32 iGiven)
 {
     const s32 iIndex = Tevra_TextureManagement::FindTexture(Tevra_HashNameNoExtension(pcName));
     return iIndex != Tevra_TextureManagement::TEVRA_TEXTURE_NONE ? iIndex : iGiven;
+}
+
+// The atlas's texels as it is made, and its going.
+void OnTexels(s32 iIndex, const u32* puTexels, u32 uWidth, u32 uHeight)
+{
+    if (!puTexels)
+    {
+        if (iIndex == s_iOutlinedAtlas)
+        {
+            s_xOutlines.SetAtlas(nullptr, 0, 0);
+            s_iOutlinedAtlas = Tevra_Render_States::TEXTURE_NONE;
+        }
+        return;
+    }
+    if (iIndex != LookUpTexture(Tevra_Platform_PFX::ATLAS_TEXTURE, s_iAtlasTexture))
+        return;
+    s_xOutlines.SetAtlas(puTexels, uWidth, uHeight);
+    s_iOutlinedAtlas = iIndex;
+}
+
+// True when the atlas drawn now is the one the outlines were found from, drawn from its first level.
+bool OutlinesFit(s32 iAtlas)
+{
+    if (!s_xOutlines.IsKnown() || iAtlas != s_iOutlinedAtlas || !s_xObjects.uCutVertexBuffer ||
+        !s_xObjects.uCutIndexBuffer)
+        return false;
+    const Tevra_D3DHandle uTexture = Tevra_Render_States::LookupTexture(iAtlas);
+    return uTexture && Device()->GetAlphaCoverage(uTexture) != nullptr;
 }
 
 void ReleaseCapture()
@@ -162,8 +200,26 @@ void ReleaseObjects()
             pxDevice->ReleaseBuffer(s_xObjects.uVertexBuffer);
         if (s_xObjects.uIndexBuffer)
             pxDevice->ReleaseBuffer(s_xObjects.uIndexBuffer);
+        for (Tevra_D3DHandle uBuffer : {s_xObjects.uCutVertexBuffer, s_xObjects.uCutIndexBuffer})
+            if (uBuffer)
+                pxDevice->ReleaseBuffer(uBuffer);
     }
     s_xObjects = DeviceObjects();
+}
+
+// A fixed index buffer of uCount indices, filled by the builder.
+template <u32 uCount>
+Tevra_D3DHandle MakeIndexBuffer(Tevra_Direct3D_Device* pxDevice, void (*pfnBuild)(u16*))
+{
+    const Tevra_D3DHandle uBuffer = pxDevice->CreateIndexBuffer(uCount * sizeof(u16), false);
+    if (u8* pucIndices = uBuffer ? pxDevice->LockBuffer(uBuffer, true) : nullptr)
+    {
+        u16 auIndices[uCount];
+        pfnBuild(auIndices);
+        std::memcpy(pucIndices, auIndices, sizeof(auIndices));
+        pxDevice->UnlockBuffer(uBuffer);
+    }
+    return uBuffer;
 }
 
 // True when the device has everything the normal pass needs.
@@ -187,15 +243,12 @@ bool EnsureObjects()
         }
         s_xObjects.uDeclaration = pxDevice->CreateVertexDeclaration(PARTICLE_ELEMENTS);
         s_xObjects.uVertexBuffer = pxDevice->CreateVertexBuffer(Vertices::BATCH_VERTICES * sizeof(Tevra_PFX_Vertex), true);
-        s_xObjects.uIndexBuffer =
-            pxDevice->CreateIndexBuffer(Vertices::BATCH_PARTICLES * Vertices::INDICES_PER_PARTICLE * sizeof(u16), false);
-        if (u8* pucIndices = s_xObjects.uIndexBuffer ? pxDevice->LockBuffer(s_xObjects.uIndexBuffer, true) : nullptr)
-        {
-            u16 auIndices[Vertices::BATCH_PARTICLES * Vertices::INDICES_PER_PARTICLE];
-            Vertices::BuildIndices(auIndices);
-            std::memcpy(pucIndices, auIndices, sizeof(auIndices));
-            pxDevice->UnlockBuffer(s_xObjects.uIndexBuffer);
-        }
+        s_xObjects.uIndexBuffer = MakeIndexBuffer<Vertices::BATCH_PARTICLES * Vertices::INDICES_PER_PARTICLE>(
+            pxDevice, &Vertices::BuildIndices);
+        s_xObjects.uCutVertexBuffer =
+            pxDevice->CreateVertexBuffer(Outlines::BATCH_VERTICES * sizeof(Tevra_PFX_Vertex), true);
+        s_xObjects.uCutIndexBuffer = MakeIndexBuffer<Vertices::BATCH_PARTICLES * Outlines::INDICES_PER_PARTICLE>(
+            pxDevice, &Outlines::BuildIndices);
     }
     return s_xObjects.uVertexShader && s_xObjects.auPixelShaders[0] && s_xObjects.auPixelShaders[1] &&
            s_xObjects.auPixelShaders[2] && s_xObjects.auPixelShaders[3] && s_xObjects.uDeclaration &&
@@ -313,19 +366,22 @@ CaptureRect GetHazeCaptureRect(u32 uSize)
                        Texel(std::ceil(std::clamp(fMaxV, 0.0f, 1.0f) * fSize + fMarginV))};
 }
 
-// One batch's quads into the stream, drawn.
-void DrawBatch(const Tevra_PFX_Vertex* pxVertices, u32 uKept)
+// One batch's polygons into the stream, drawn: quads (four corners, two triangles each), or polygons cut to
+// their outlines (fans of eight corners, six triangles).
+void DrawBatch(const Tevra_PFX_Vertex* pxVertices, u32 uKept, bool bCut = false)
 {
     Tevra_Direct3D_Device* pxDevice = Device();
-    u8* pucTarget = pxDevice->LockBuffer(s_xObjects.uVertexBuffer, true);
+    const Tevra_D3DHandle uVertexBuffer = bCut ? s_xObjects.uCutVertexBuffer : s_xObjects.uVertexBuffer;
+    const u32 uCorners = bCut ? Outlines::MAX_CORNERS : Vertices::VERTICES_PER_PARTICLE;
+    u8* pucTarget = pxDevice->LockBuffer(uVertexBuffer, true);
     if (!pucTarget)
         return;
-    std::memcpy(pucTarget, pxVertices, uKept * Vertices::VERTICES_PER_PARTICLE * sizeof(Tevra_PFX_Vertex));
-    pxDevice->UnlockBuffer(s_xObjects.uVertexBuffer);
-    pxDevice->SetStreamSource(s_xObjects.uVertexBuffer, sizeof(Tevra_PFX_Vertex));
-    pxDevice->SetIndices(s_xObjects.uIndexBuffer);
-    pxDevice->DrawIndexedPrimitive(eTevra_D3DPrimitive::TriangleList, 0, 0, uKept * Vertices::VERTICES_PER_PARTICLE,
-                                   0, 2 * uKept);
+    std::memcpy(pucTarget, pxVertices, uKept * uCorners * sizeof(Tevra_PFX_Vertex));
+    pxDevice->UnlockBuffer(uVertexBuffer);
+    pxDevice->SetStreamSource(uVertexBuffer, sizeof(Tevra_PFX_Vertex));
+    pxDevice->SetIndices(bCut ? s_xObjects.uCutIndexBuffer : s_xObjects.uIndexBuffer);
+    pxDevice->DrawIndexedPrimitive(eTevra_D3DPrimitive::TriangleList, 0, 0, uKept * uCorners, 0,
+                                   (uCorners - 2) * uKept);
 }
 
 // The held haze quads: the picture behind them copied, then each batch drawn with its camera as it was given.
@@ -364,6 +420,7 @@ void DrawHeldHaze()
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_Platform_PFX::Initialise()
 {
+    Tevra_PlatformTextureManagement::SetTexelObserver(&OnTexels);
     if (Tevra_TextureManagement::IsInitialised())
     {
         Tevra_TextureManagement::RequestTexture(ATLAS_TEXTURE, Tevra_TextureManagement::LOAD_GROUP_PERMANENT);
@@ -384,6 +441,9 @@ void Tevra_Platform_PFX::Shutdown()
         Tevra_Direct3D::RemoveDeviceCallbacks(&OnDeviceLost, &OnDeviceReset);
         s_bCallbacksAdded = false;
     }
+    Tevra_PlatformTextureManagement::SetTexelObserver(nullptr);
+    s_xOutlines.SetAtlas(nullptr, 0, 0);
+    s_iOutlinedAtlas = Tevra_Render_States::TEXTURE_NONE;
     ReleaseObjects();
 }
 
@@ -468,6 +528,12 @@ void Tevra_Platform_PFX::DrawParticles(Tevra_PFX_Effect& rxEffect, const Tevra_P
         !TEVRA_VERIFY(pxTemplate, "Null particle template pointer given") || uCount == 0)
         return;
     const bool bDraw = s_bPassOpen && Device();
+    // Blended by their alpha, particles are drawn over the parts of their frames that can show.
+    const u32 uBlend = pxTemplate->m_uBlendMode;
+    const bool bCut = bDraw && !s_bHeatHazePassOpen &&
+                      (uBlend == Tevra_Render_States::BLEND_ALPHA || uBlend == Tevra_Render_States::BLEND_ADDITIVE) &&
+                      !(pxTemplate->m_uFlags & Tevra_PFX_ParticleTemplate::FLAG_CROSSFADE) &&
+                      OutlinesFit(LookUpTexture(ATLAS_TEXTURE, s_iAtlasTexture));
     const s32 iZFunc = (rxEffect.GetFlags() & Tevra_PFX_Effect::FLAG_DEPTH_ALWAYS) ? DEPTH_ALWAYS : DEPTH_LESS_EQUAL;
     if (bDraw)
     {
@@ -487,6 +553,7 @@ void Tevra_Platform_PFX::DrawParticles(Tevra_PFX_Effect& rxEffect, const Tevra_P
     const u32 uInView = rxEffect.GetVisibilityMask(true);
     const u32 uPreviousCamera = Tevra_Camera::GetCurrentCameraIndex();
     Tevra_PFX_Vertex axVertices[Vertices::BATCH_VERTICES];
+    Tevra_PFX_Vertex axCut[Outlines::BATCH_VERTICES];
     for (u32 uCamera = 0; uCamera < TEVRA_MAX_NO_OF_CAMERAS; ++uCamera)
     {
         if (!((uInView >> uCamera) & 1))
@@ -515,6 +582,16 @@ void Tevra_Platform_PFX::DrawParticles(Tevra_PFX_Effect& rxEffect, const Tevra_P
                 s_axHazeDraws.push_back(xDraw);
                 s_axHazeVertices.insert(s_axHazeVertices.end(), axVertices,
                                         axVertices + uKept * Vertices::VERTICES_PER_PARTICLE);
+            }
+            else if (bCut)
+            {
+                u32 uShown = 0;
+                for (u32 uQuad = 0; uQuad < uKept; ++uQuad)
+                    if (s_xOutlines.Cut(axVertices + uQuad * Vertices::VERTICES_PER_PARTICLE,
+                                        axCut + uShown * Outlines::MAX_CORNERS))
+                        ++uShown;
+                if (uShown)
+                    DrawBatch(axCut, uShown, true);
             }
             else if (bDraw)
                 DrawBatch(axVertices, uKept);
