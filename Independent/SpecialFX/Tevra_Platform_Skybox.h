@@ -35,4 +35,7 @@ public:
     // The four vertices of a face (a fan of two triangles) at the half-size, turned by the rotation about y,
     // with v flipped when bMirror is set.
     static void BuildFace(u32 uFace, f32 fRotation, bool bMirror, u32 uDiffuse, u32 uSpecular, Vertex (&axOut)[4]);
+    // True when a face texture of that side (its larger one) shows each texel over at least a pixel in a view that
+    // spreads a radian at its centre over that many pixels; false for an unknown side (0).
+    static bool IsAlwaysMagnified(f32 fPixelsPerRadian, u32 uTextureSide);
 };

@@ -2,17 +2,23 @@
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Rendering/Tevra_Fog.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/SpecialFX/Tevra_Skybox.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr u32 SKY_FVF = Tevra_D3DFVF::XYZ | Tevra_D3DFVF::DIFFUSE | Tevra_D3DFVF::SPECULAR | Tevra_D3DFVF::Tex(1);
+// The texture-stage presets of the faces: the texture x the tint, or the texture alone under an opaque white tint.
+constexpr s32 SKY_STAGES_TINTED = 0;
+constexpr s32 SKY_STAGES_PLAIN = 8;
+constexpr u32 SKY_OPAQUE_WHITE = 0xFFFFFFFFu;
 
 s32 s_aiTextures[Tevra_Skybox::NUM_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
@@ -24,10 +30,10 @@ u32 Channel(f32 fValue)
     return fRounded >= 255.0f ? 255u : static_cast<u32>(fRounded);
 }
 
-void SetStage0Sampler(eTevra_D3DAddress eAddress)
+void SetStage0Sampler(eTevra_D3DAddress eAddress, eTevra_D3DFilter eMip = eTevra_D3DFilter::Point)
 {
-    Tevra_Direct3D::D3DDevice->SetSamplerState(0, Tevra_D3DSampler{eTevra_D3DFilter::Linear, eTevra_D3DFilter::Linear,
-                                                                   eTevra_D3DFilter::Point, eAddress, eAddress, 1});
+    Tevra_Direct3D::D3DDevice->SetSamplerState(
+        0, Tevra_D3DSampler{eTevra_D3DFilter::Linear, eTevra_D3DFilter::Linear, eMip, eAddress, eAddress, 1});
 }
 
 // The name a face's texture is asked for by: the mirrored faces take their neighbour's.
@@ -38,6 +44,46 @@ const char* NameOfSlot(u32 uSlot)
     if (uSlot == 4 && Tevra_Skybox::GetMirrorB())
         return Tevra_Skybox::GetLayerName(3);
     return Tevra_Skybox::GetLayerName(uSlot);
+}
+
+// The largest side of the faces' textures, or 0 when a face's texture is loaded but its size is unknown.
+u32 LargestFaceSide()
+{
+    u32 uLargest = 1;
+    for (u32 uFace = 0; uFace < Tevra_Skybox::NUM_FACES; ++uFace)
+    {
+        const s32 iTexture = s_aiTextures[uFace];
+        if (iTexture < 0)
+            continue;
+        const u32 uSide = std::max(Tevra_PlatformTextureManagement::GetWidth(iTexture),
+                                   Tevra_PlatformTextureManagement::GetHeight(iTexture));
+        if (uSide == 0)
+            return 0;
+        uLargest = std::max(uLargest, uSide);
+    }
+    return uLargest;
+}
+
+// The fewest pixels a radian of view covers in the active views: at a view's centre, along its narrower scale
+// (further out a flat screen spreads the same angle over more pixels).
+f32 FewestPixelsPerRadian()
+{
+    f32 fFewest = 0.0f;
+    bool bAny = false;
+    for (u32 uCamera = 0; uCamera < Tevra_Camera::GetNumberOfCameras(); ++uCamera)
+    {
+        Tevra_Camera::SetCurrentCamera(uCamera);
+        if (!Tevra_Camera::IsCameraActive())
+            continue;
+        const Tevra_D3DViewport xViewport = Tevra_Direct3D::BuildCameraViewport();
+        const Tevra_D3DMatrix xProjection = Tevra_Direct3D::BuildProjectionMatrix();
+        const f32 fAcross = 0.5f * static_cast<f32>(xViewport.uWidth) * std::fabs(xProjection.m[0][0]);
+        const f32 fDown = 0.5f * static_cast<f32>(xViewport.uHeight) * std::fabs(xProjection.m[1][1]);
+        const f32 fView = std::min(fAcross, fDown);
+        fFewest = bAny ? std::min(fFewest, fView) : fView;
+        bAny = true;
+    }
+    return fFewest;
 }
 } // namespace
 
@@ -116,6 +162,18 @@ void Tevra_Platform_Skybox::BuildFace(u32 uFace, f32 fRotation, bool bMirror, u3
     }
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Platform_Skybox::IsAlwaysMagnified
+//   Seen from the centre, a face is most edge-on at the cube's corners: there, along the face's diagonal, a world
+//   unit subtends 1 / (3 x half-size) radians, so a texel (2 x half-size / side) subtends 2 / (3 x side) radians.
+//   A view spreads each radian over at least its centre's pixels per radian, so every texel covers at least a
+//   pixel once that scale reaches 1.5 x side.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Platform_Skybox::IsAlwaysMagnified(f32 fPixelsPerRadian, u32 uTextureSide)
+{
+    return uTextureSide > 0 && fPixelsPerRadian >= 1.5f * static_cast<f32>(uTextureSide);
+}
+
 void Tevra_Platform_Skybox::RenderBox(bool bOnFarPlane)
 {
     Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
@@ -140,12 +198,16 @@ void Tevra_Platform_Skybox::RenderBox(bool bOnFarPlane)
     }
     rxStates.RequestAlphaBlendEnable(false);
     rxStates.RequestBlendMode(Tevra_Render_States::BLEND_OPAQUE);
-    rxStates.RequestTextureStageMode(0);
+    // The box covers every pixel of sky, so what each of them costs counts: an untinted sky is its texture alone,
+    // a sky with no fog in it adds nothing, and a texture never shrunk on screen is read from its full-size level
+    // without working out which level each pixel needs (the level chosen would be that one anyway).
+    rxStates.RequestTextureStageMode(uDiffuse == SKY_OPAQUE_WHITE ? SKY_STAGES_PLAIN : SKY_STAGES_TINTED);
     Tevra_Direct3D_Shaders::SetFixedFunction(SKY_FVF);
-    SetStage0Sampler(eTevra_D3DAddress::Clamp);
-    pxDevice->SetSpecularEnable(true);
-
     const u32 uPreviousCamera = Tevra_Camera::GetCurrentCameraIndex();
+    const bool bMagnified = IsAlwaysMagnified(FewestPixelsPerRadian(), LargestFaceSide());
+    SetStage0Sampler(eTevra_D3DAddress::Clamp, bMagnified ? eTevra_D3DFilter::None : eTevra_D3DFilter::Point);
+    pxDevice->SetSpecularEnable((uSpecular & 0x00FFFFFFu) != 0);
+
     for (u32 uFace = 0; uFace < Tevra_Skybox::NUM_FACES; ++uFace)
     {
         const bool bMirror = (uFace == 2 && Tevra_Skybox::GetMirrorA()) || (uFace == 4 && Tevra_Skybox::GetMirrorB());

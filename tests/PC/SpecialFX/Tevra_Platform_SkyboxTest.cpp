@@ -1,11 +1,14 @@
-// The sky box's faces and tint: the vertices of each face, turned and mirrored, and the colours with fog off
-// and on.
+// The sky box's faces and tint: the vertices of each face, turned and mirrored, the colours with fog off and on,
+// and when a face texture never shows smaller than a pixel a texel.
 
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/SpecialFX/Tevra_Platform_Skybox.h"
 #include "Independent/SpecialFX/Tevra_Skybox.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -99,4 +102,85 @@ TEST_F(Tevra_Platform_SkyboxTest, FogOffGivesThePlainSkyColourAndFogBlendsToward
     EXPECT_EQ(uDiffuse, 0xFF643219u);
     // The fog colour x 0.5 x 255: red 127.5 rounds to even, green 63.75 to 64.
     EXPECT_EQ(uSpecular & 0x00FFFFFFu, 0x00804000u);
+}
+
+namespace
+{
+// Looking straight at each point of a face (a view shows the fewest pixels a radian at its centre), the smallest
+// stretch on screen of a texel step there, in pixels: across the face and out to its corners, where it is seen
+// most edge-on.
+f32 SmallestTexelOnScreen(f32 fPixelsPerRadian, u32 uTextureSide)
+{
+    const f32 fHalf = Tevra_Platform_Skybox::HALF_SIZE;
+    const f64 dTexel = 2.0 * fHalf / uTextureSide;
+    f64 dSmallest = 1e30;
+    constexpr s32 STEPS = 20;
+    for (s32 iA = 0; iA <= STEPS; ++iA)
+        for (s32 iB = 0; iB <= STEPS; ++iB)
+        {
+            const f64 adPoint[3] = {fHalf * (2.0 * iA / STEPS - 1.0), fHalf * (2.0 * iB / STEPS - 1.0), fHalf};
+            const f64 dLength = std::sqrt(adPoint[0] * adPoint[0] + adPoint[1] * adPoint[1] + adPoint[2] * adPoint[2]);
+            const f64 adForward[3] = {adPoint[0] / dLength, adPoint[1] / dLength, adPoint[2] / dLength};
+            // Right: across the forward axis in the x-z plane (or x itself at the face's centre line); up: their cross.
+            f64 adRight[3] = {adForward[2], 0.0, -adForward[0]};
+            const f64 dRight = std::sqrt(adRight[0] * adRight[0] + adRight[2] * adRight[2]);
+            adRight[0] /= dRight;
+            adRight[2] /= dRight;
+            const f64 adUp[3] = {adForward[1] * adRight[2] - adForward[2] * adRight[1],
+                                 adForward[2] * adRight[0] - adForward[0] * adRight[2],
+                                 adForward[0] * adRight[1] - adForward[1] * adRight[0]};
+            const auto Screen = [&](const f64(&adQ)[3], f64& rdX, f64& rdY) {
+                const f64 dDepth = adQ[0] * adForward[0] + adQ[1] * adForward[1] + adQ[2] * adForward[2];
+                rdX = fPixelsPerRadian * (adQ[0] * adRight[0] + adQ[1] * adRight[1] + adQ[2] * adRight[2]) / dDepth;
+                rdY = fPixelsPerRadian * (adQ[0] * adUp[0] + adQ[1] * adUp[1] + adQ[2] * adUp[2]) / dDepth;
+            };
+            // The screen's stretch of a texel step along the face's two axes, then its smallest singular value.
+            constexpr f64 EPSILON = 1e-4;
+            f64 adJ[2][2];
+            for (u32 uAxis = 0; uAxis < 2; ++uAxis)
+            {
+                f64 adStep[3] = {adPoint[0], adPoint[1], adPoint[2]};
+                adStep[uAxis] += EPSILON * dTexel;
+                f64 dX0, dY0, dX1, dY1;
+                Screen(adPoint, dX0, dY0);
+                Screen(adStep, dX1, dY1);
+                adJ[0][uAxis] = (dX1 - dX0) / EPSILON;
+                adJ[1][uAxis] = (dY1 - dY0) / EPSILON;
+            }
+            const f64 dA = adJ[0][0] * adJ[0][0] + adJ[1][0] * adJ[1][0];
+            const f64 dB = adJ[0][0] * adJ[0][1] + adJ[1][0] * adJ[1][1];
+            const f64 dC = adJ[0][1] * adJ[0][1] + adJ[1][1] * adJ[1][1];
+            const f64 dLeast = 0.5 * (dA + dC) - std::sqrt(0.25 * (dA - dC) * (dA - dC) + dB * dB);
+            dSmallest = std::min(dSmallest, std::sqrt(std::max(dLeast, 0.0)));
+        }
+    return static_cast<f32>(dSmallest);
+}
+} // namespace
+
+TEST_F(Tevra_Platform_SkyboxTest, ATextureCountsAsMagnifiedOnlyWhereNoTexelShowsSmallerThanAPixel)
+{
+    const struct
+    {
+        f32 fPixelsPerRadian;
+        u32 uSide;
+        bool bMagnified;
+    } axCases[] = {
+        {192.0f, 128, true},   // just enough: the corners' texels span a pixel
+        {180.0f, 128, false},  // the corners' texels shrink below a pixel
+        {554.0f, 128, true},   // 1024 x 768 at the default field of view
+        {554.0f, 512, false},  // a large texture there
+        {554.0f, 0, false},    // a texture of unknown size
+    };
+    for (const auto& rxCase : axCases)
+    {
+        EXPECT_EQ(Tevra_Platform_Skybox::IsAlwaysMagnified(rxCase.fPixelsPerRadian, rxCase.uSide), rxCase.bMagnified)
+            << rxCase.fPixelsPerRadian << " pixels a radian, side " << rxCase.uSide;
+        if (rxCase.uSide == 0)
+            continue;
+        const f32 fSmallest = SmallestTexelOnScreen(rxCase.fPixelsPerRadian, rxCase.uSide);
+        if (rxCase.bMagnified)
+            EXPECT_GE(fSmallest, 0.999f) << rxCase.fPixelsPerRadian << " pixels a radian, side " << rxCase.uSide;
+        else
+            EXPECT_LT(fSmallest, 1.0f) << rxCase.fPixelsPerRadian << " pixels a radian, side " << rxCase.uSide;
+    }
 }
