@@ -149,6 +149,12 @@ bool GameLinks_IsExitPromptShown(Tevra_Guid uVehicle)
     return pxHelicopter && pxHelicopter->IsExitPromptShown();
 }
 
+bool GameLinks_KeepsPlayersCrouched(Tevra_Guid uVehicle)
+{
+    const GLYNT_ClientEntity_Vehicle* pxVehicle = GLYNT_ClientEntity_Vehicle::FindEntity(uVehicle);
+    return pxVehicle && pxVehicle->KeepsPlayersCrouched();
+}
+
 s32 GameLinks_GetTurretKind(Tevra_Guid uTurret)
 {
     const GLYNT_ClientEntity_GunTurret* pxTurret = GLYNT_ClientEntity_GunTurret::FindEntity(uTurret);
@@ -176,6 +182,7 @@ void GLYNT_GameLinks::Install()
     xSeats.pfnGetSeatTransform = &GameLinks_GetSeatTransform;
     xSeats.pfnGetTurretKind = &GameLinks_GetTurretKind;
     xSeats.pfnIsExitPromptShown = &GameLinks_IsExitPromptShown;
+    xSeats.pfnKeepsPlayersCrouched = &GameLinks_KeepsPlayersCrouched;
     GLYNT_ControllerEntity::SetSeatHooks(xSeats);
 
     // Flat bullet holes and footprints are cut into the level by the decal system.

@@ -2,6 +2,8 @@
 //
 // The speedboat lies against the pond's west bank until a player stands on its deck; the player walks south from
 // the start and then east onto its deck, and it carries him 12 m north up the bank to its node.
+// A player who steps onto the bank beside the berth is put in the speedboat's first seat; he leaves it by use while it
+// runs north and gets up where he sat, standing on its deck, and rides on.
 // The gun post in the south-west corner is made when a player steps into the clearing north-east of it: its
 // militiaman mans the gun a second later and the gun, turned towards the player, fires at him and hits him.
 
@@ -87,6 +89,49 @@ TEST(BoatRun, ASatchelChargeLaidOnTheSpeedboatsDeckRidesNorthWithIt)
         EXPECT_NEAR(afNow[i] - afThen[i], afBoatNow[i] - afBoatThen[i], 0.05f) << i << "\n" << xOutput;
     EXPECT_NEAR(afNow[0], 40.7f, 1.2f) << xOutput;
     EXPECT_LT(afNow[1], 0.0f) << xOutput;
+}
+
+TEST(BoatRun, APlayerLeavingTheSpeedboatsSeatStandsOnItsDeckAndRidesOn)
+{
+    // East along the bank into the seat call; seated, then up by use while the boat runs north.
+    ScriptRun xRun("Motorpool",
+                   "5 key s down\n60 key s up\n65 key d down\n375 key d up\n429 report\n430 key e down\n"
+                   "431 key e up\n440 report\n600 report\n601 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string xOutput = xRun.Program().Output();
+    float afBoat[3] = {}, afPlayer[3] = {};
+    // Where he is against the boat at a frame.
+    const auto Offset = [&](unsigned uFrame, float (&rafOffset)[3]) {
+        if (!BoatRun_At(xOutput, uFrame, "vehicle 100901: class 32784", afBoat) ||
+            !BoatRun_At(xOutput, uFrame, "server 1000:", afPlayer))
+            return false;
+        for (int i = 0; i < 3; ++i)
+            rafOffset[i] = afPlayer[i] - afBoat[i];
+        return true;
+    };
+    float afSeated[3] = {}, afUp[3] = {}, afAtNode[3] = {};
+    // Seated, the boat under way.
+    ASSERT_TRUE(Offset(429, afSeated)) << xOutput;
+    EXPECT_NE(xOutput.find(" seats 1000,999,999,999,999,999\n", xOutput.find("Run report 429 vehicle 100901:")),
+              std::string::npos)
+        << xOutput;
+    EXPECT_GT(afBoat[2], -55.0f) << xOutput;
+    // Up where he sat, on the deck (the height of one who walked onto it), not put down beside the boat.
+    ASSERT_TRUE(Offset(440, afUp)) << xOutput;
+    EXPECT_NE(xOutput.find(" seats 999,999,999,999,999,999\n", xOutput.find("Run report 440 vehicle 100901:")),
+              std::string::npos)
+        << xOutput;
+    EXPECT_NE(xOutput.find("Run report 440 vehicle 100901 standing: players 1 "), std::string::npos) << xOutput;
+    EXPECT_NEAR(afUp[0], afSeated[0], 0.05f) << xOutput;
+    EXPECT_NEAR(afUp[2], afSeated[2], 0.05f) << xOutput;
+    EXPECT_NEAR(afPlayer[1], -1.85f, 0.05f) << xOutput;
+    // Carried to the node standing where he got up.
+    ASSERT_TRUE(Offset(600, afAtNode)) << xOutput;
+    EXPECT_NEAR(afBoat[2], -44.0f, 0.1f) << xOutput;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(afAtNode[i], afUp[i], 0.05f) << i << "\n" << xOutput;
+    EXPECT_NE(xOutput.find("Run report 600 vehicle 100901 standing: players 1 carried "), std::string::npos) << xOutput;
 }
 
 TEST(BoatRun, AMilitiamanMansTheGunPostAndItsRoundsHitThePlayer)

@@ -458,6 +458,12 @@ bool GLYNT_ControllerEntity::IsExitPromptShown() const
            s_xSeatHooks.pfnIsExitPromptShown(m_uVehicle);
 }
 
+bool GLYNT_ControllerEntity::KeepsPlayersCrouched() const
+{
+    return m_iSeatKind != SEAT_NONE && s_xSeatHooks.pfnKeepsPlayersCrouched &&
+           s_xSeatHooks.pfnKeepsPlayersCrouched(m_uVehicle);
+}
+
 bool GLYNT_ControllerEntity::GetSeatView(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation,
                                          bool& rbLowSeat) const
 {

@@ -75,6 +75,9 @@ public:
         // Whether the vehicle a seated player rides shows him that he may now get off (the few seconds after
         // leaving became allowed).
         bool (*pfnIsExitPromptShown)(Tevra_Guid uVehicle) = nullptr;
+        // Whether the vehicle keeps the players who ride in or on it crouched: a player seated in such a car or
+        // boat gets up crouched at once.
+        bool (*pfnKeepsPlayersCrouched)(Tevra_Guid uVehicle) = nullptr;
     };
     static void SetSeatHooks(const SeatHooks& xHooks);
 
@@ -321,6 +324,7 @@ protected:
     // input's turret request names it.
     void TakeTurretWeapon();
     bool IsExitPromptShown() const;
+    bool KeepsPlayersCrouched() const;
 
     // Sends a game message from the player (From = the player's GUID unless given).
     virtual void SendGameMessage(u16 uMessageId, Tevra_Guid uTo, const u8* pucData, u32 uSize,

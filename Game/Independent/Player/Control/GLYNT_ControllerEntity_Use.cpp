@@ -48,7 +48,9 @@ void GLYNT_ControllerEntity::UpdateUseAction()
         return;
     }
 
-    if (!bJump && m_bEnteredVehicle && m_iSeatKind != SEAT_NONE)
+    // Just seated in a car or boat that keeps its riders crouched, the player gets up at once, crouched; in any
+    // other he stays in his seat until he uses the vehicle.
+    if (!bJump && m_bEnteredVehicle && KeepsPlayersCrouched())
     {
         SetPosture(GLYNT_ControllerInput::POSTURE_CROUCHED);
         bUse = true;

@@ -1004,6 +1004,32 @@ TEST_F(ControllerMessages, ASpawnInACarKeepsYawZeroAndPitchInItsRange)
     m_pxController->SetAttachedVehicle(TEVRA_GUID_UNREGISTERED);
 }
 
+// Seated in a car that keeps its riders crouched, the player gets up at once, crouched (a use of the car, with no
+// key pressed); in any other he stays seated until he uses it.
+TEST_F(ControllerMessages, ASeatInACarThatKeepsItsRidersCrouchedIsLeftAtOnce)
+{
+    static bool s_bCrouched = false;
+    GLYNT_ControllerEntity::SeatHooks xHooks;
+    xHooks.pfnKeepsPlayersCrouched = [](Tevra_Guid) { return s_bCrouched; };
+    GLYNT_ControllerEntity::SetSeatHooks(xHooks);
+    std::unique_ptr<TestCar> pxCar(TestCar::Make(100500));
+    for (const bool bCrouched : {false, true})
+    {
+        s_bCrouched = bCrouched;
+        m_pxController->m_xSent.clear();
+        m_pxController->SetAttachedVehicle(100500);
+        KeyFrame();
+        m_pxController->UpdateUseAction();
+        const std::vector<SentMessage> xUses = Sent(GLYNT_MSG_USE_REQUEST);
+        EXPECT_EQ(xUses.size(), bCrouched ? 1u : 0u) << bCrouched;
+        for (const SentMessage& rxUse : xUses)
+            EXPECT_EQ(rxUse.uTo, 100500u);
+        EXPECT_EQ(m_pxController->GetPosture(), bCrouched ? 1 : 0) << bCrouched;
+        m_pxController->SetAttachedVehicle(TEVRA_GUID_UNREGISTERED);
+    }
+    GLYNT_ControllerEntity::SetSeatHooks({});
+}
+
 TEST_F(ControllerMessages, ANewLifeKeepsTheViewOutOfTheWalls)
 {
     // The camera's collision body, which stops a lean at a wall, outlives the spawn message of each new life.
