@@ -155,6 +155,12 @@ bool GameLinks_KeepsPlayersCrouched(Tevra_Guid uVehicle)
     return pxVehicle && pxVehicle->KeepsPlayersCrouched();
 }
 
+s32 GameLinks_GetHelicopterType(Tevra_Guid uHelicopter)
+{
+    const GLYNT_ClientEntity_Helicopter* pxHelicopter = GLYNT_ClientEntity_Helicopter::FindEntity(uHelicopter);
+    return pxHelicopter ? pxHelicopter->GetType() : -1;
+}
+
 s32 GameLinks_GetTurretKind(Tevra_Guid uTurret)
 {
     const GLYNT_ClientEntity_GunTurret* pxTurret = GLYNT_ClientEntity_GunTurret::FindEntity(uTurret);
@@ -183,6 +189,7 @@ void GLYNT_GameLinks::Install()
     xSeats.pfnGetTurretKind = &GameLinks_GetTurretKind;
     xSeats.pfnIsExitPromptShown = &GameLinks_IsExitPromptShown;
     xSeats.pfnKeepsPlayersCrouched = &GameLinks_KeepsPlayersCrouched;
+    xSeats.pfnGetHelicopterType = &GameLinks_GetHelicopterType;
     GLYNT_ControllerEntity::SetSeatHooks(xSeats);
 
     // Flat bullet holes and footprints are cut into the level by the decal system.

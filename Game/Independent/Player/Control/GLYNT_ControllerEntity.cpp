@@ -464,6 +464,17 @@ bool GLYNT_ControllerEntity::KeepsPlayersCrouched() const
            s_xSeatHooks.pfnKeepsPlayersCrouched(m_uVehicle);
 }
 
+bool GLYNT_ControllerEntity::IsOnCrouchingPlatform() const
+{
+    return m_uPlatform != TEVRA_GUID_UNREGISTERED && s_xSeatHooks.pfnKeepsPlayersCrouched &&
+           s_xSeatHooks.pfnKeepsPlayersCrouched(m_uPlatform);
+}
+
+bool GLYNT_ControllerEntity::IsHelicopterBoardedAsCar(Tevra_Guid uHelicopter)
+{
+    return s_xSeatHooks.pfnGetHelicopterType && s_xSeatHooks.pfnGetHelicopterType(uHelicopter) == 1;
+}
+
 bool GLYNT_ControllerEntity::GetSeatView(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation,
                                          bool& rbLowSeat) const
 {
@@ -471,7 +482,8 @@ bool GLYNT_ControllerEntity::GetSeatView(Tevra_Vector_3& rxPosition, Tevra_Matri
     Tevra_Entity_Renderable* pxVehicle = GLYNT_Controller_Parts::FindRenderable(m_uVehicle);
     if (m_iSeatKind == SEAT_NONE || !pxVehicle)
         return false;
-    rbLowSeat = false;
+    // A vehicle that keeps its riders crouched seats them low.
+    rbLowSeat = KeepsPlayersCrouched();
     if (s_xSeatHooks.pfnGetSeatTransform &&
         s_xSeatHooks.pfnGetSeatTransform(m_uVehicle, GetGuid(), rxPosition, rxOrientation, false))
         return true;

@@ -78,6 +78,8 @@ public:
         // Whether the vehicle keeps the players who ride in or on it crouched: a player seated in such a car or
         // boat gets up crouched at once.
         bool (*pfnKeepsPlayersCrouched)(Tevra_Guid uVehicle) = nullptr;
+        // The helicopter's type (-1 when it is not one): a black hawk's (type 1) seat is taken as a car's.
+        s32 (*pfnGetHelicopterType)(Tevra_Guid uHelicopter) = nullptr;
     };
     static void SetSeatHooks(const SeatHooks& xHooks);
 
@@ -325,6 +327,10 @@ protected:
     void TakeTurretWeapon();
     bool IsExitPromptShown() const;
     bool KeepsPlayersCrouched() const;
+    // Whether the player stands on a vehicle that keeps its riders crouched.
+    bool IsOnCrouchingPlatform() const;
+    // Whether a helicopter's seat is taken as a car's (the black hawk, which carries its riders standing).
+    static bool IsHelicopterBoardedAsCar(Tevra_Guid uHelicopter);
 
     // Sends a game message from the player (From = the player's GUID unless given).
     virtual void SendGameMessage(u16 uMessageId, Tevra_Guid uTo, const u8* pucData, u32 uSize,

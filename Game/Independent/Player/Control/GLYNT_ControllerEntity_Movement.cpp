@@ -263,6 +263,9 @@ void GLYNT_ControllerEntity::UpdatePosture()
         if (!pxServer || pxServer->CanChangePosture(iWanted))
             SetPosture(iWanted);
     }
+    // A player standing on a vehicle that keeps its riders crouched (a black hawk's floor) crouches.
+    if (!xSituation.bSeated && !xSituation.bSwimming && IsOnCrouchingPlatform())
+        SetPosture(GLYNT_ControllerInput::POSTURE_CROUCHED);
     m_xInput.UpdateLean(GetPosture(), Tevra_Timers::GetGameFrameTime(), Tevra_Timers::GetFrameTime(), xSituation);
 }
 

@@ -70,7 +70,11 @@ void GLYNT_ControllerEntity::SetAttachedVehicle(Tevra_Guid uVehicle)
                      "Attaching to Unknown Vehicle");
         return;
     }
-    switch (pxVehicle->GetClassification())
+    u16 uClass = pxVehicle->GetClassification();
+    // A black hawk carries its riders standing: its seat is taken as a car's, so that the rider gets up at once.
+    if (uClass == CLASS_HELICOPTER && IsHelicopterBoardedAsCar(uVehicle))
+        uClass = CLASS_WHEELED_VEHICLE;
+    switch (uClass)
     {
     case CLASS_WHEELED_VEHICLE:
     case CLASS_BOAT:

@@ -1030,6 +1030,63 @@ TEST_F(ControllerMessages, ASeatInACarThatKeepsItsRidersCrouchedIsLeftAtOnce)
     GLYNT_ControllerEntity::SetSeatHooks({});
 }
 
+// A black hawk (helicopter type 1) carries its riders standing: its seat is taken as a car's, so a rider gets up at
+// once, crouched, with his view low while seated; a little bird's seat (type 0) is a helicopter seat he keeps.
+TEST_F(ControllerMessages, ABlackHawksSeatIsTakenAsACarsAndItsRiderGetsUpCrouched)
+{
+    static s32 s_iType = 0;
+    GLYNT_ControllerEntity::SeatHooks xHooks;
+    xHooks.pfnKeepsPlayersCrouched = [](Tevra_Guid) { return true; };
+    xHooks.pfnGetHelicopterType = [](Tevra_Guid) { return s_iType; };
+    GLYNT_ControllerEntity::SetSeatHooks(xHooks);
+    std::unique_ptr<TestCar> pxHelicopter(TestCar::Make(100600));
+    pxHelicopter->SetClassification(0x8007);
+    struct Case
+    {
+        s32 iType;
+        s32 iSeatKind;
+        size_t uUses;
+    };
+    for (const Case& rxCase : {Case{0, GLYNT_ControllerEntity::SEAT_HELICOPTER, 0u},
+                               Case{1, GLYNT_ControllerEntity::SEAT_OTHER, 1u}})
+    {
+        s_iType = rxCase.iType;
+        m_pxController->m_xSent.clear();
+        m_pxController->SetAttachedVehicle(100600);
+        EXPECT_EQ(m_pxController->GetSeatKind(), rxCase.iSeatKind) << rxCase.iType;
+        Tevra_Vector_3 xSeat;
+        Tevra_Matrix xOrientation;
+        bool bLowSeat = false;
+        ASSERT_TRUE(m_pxController->GetSeatView(xSeat, xOrientation, bLowSeat));
+        EXPECT_TRUE(bLowSeat) << rxCase.iType;
+        KeyFrame();
+        m_pxController->UpdateUseAction();
+        EXPECT_EQ(Sent(GLYNT_MSG_USE_REQUEST).size(), rxCase.uUses) << rxCase.iType;
+        m_pxController->SetAttachedVehicle(TEVRA_GUID_UNREGISTERED);
+    }
+    GLYNT_ControllerEntity::SetSeatHooks({});
+}
+
+// Standing on the floor of a vehicle that keeps its riders crouched, the player crouches; on another he may stand.
+TEST_F(ControllerMessages, APlayerStandingOnAVehicleThatKeepsItsRidersCrouchedCrouches)
+{
+    static bool s_bCrouched = false;
+    GLYNT_ControllerEntity::SeatHooks xHooks;
+    xHooks.pfnKeepsPlayersCrouched = [](Tevra_Guid uVehicle) { return uVehicle == 100600 && s_bCrouched; };
+    GLYNT_ControllerEntity::SetSeatHooks(xHooks);
+    std::unique_ptr<TestCar> pxHelicopter(TestCar::Make(100600));
+    m_pxController->SetPlatformEntity(100600);
+    for (const bool bCrouched : {false, true})
+    {
+        s_bCrouched = bCrouched;
+        KeyFrame();
+        m_pxController->UpdatePosture();
+        EXPECT_EQ(m_pxController->GetPosture(), bCrouched ? 1 : 0) << bCrouched;
+    }
+    m_pxController->SetPlatformEntity(TEVRA_GUID_UNREGISTERED);
+    GLYNT_ControllerEntity::SetSeatHooks({});
+}
+
 TEST_F(ControllerMessages, ANewLifeKeepsTheViewOutOfTheWalls)
 {
     // The camera's collision body, which stops a lean at a wall, outlives the spawn message of each new life.
