@@ -798,16 +798,16 @@ void RecordLine(s32, s32, const char16_t* pwcText, f32)
     s_xShownLines.emplace_back(pwcText);
 }
 
-// A vehicle the player can sit in.
+// A vehicle the player can sit in (a car unless told otherwise).
 class TestCar : public Tevra_Entity_Renderable
 {
 public:
-    static TestCar* Make(Tevra_Guid uGuid)
+    static TestCar* Make(Tevra_Guid uGuid, u16 uClassification = 0x8006)
     {
         Tevra_Entity_System::SetPendingClientGuid(uGuid);
         TestCar* pxCar = new TestCar();
         Tevra_Entity_System::SetPendingClientGuid(TEVRA_GUID_UNREGISTERED);
-        pxCar->SetClassification(0x8006);
+        pxCar->SetClassification(uClassification);
         return pxCar;
     }
     void Render() override {}
@@ -1039,8 +1039,7 @@ TEST_F(ControllerMessages, ABlackHawksSeatIsTakenAsACarsAndItsRiderGetsUpCrouche
     xHooks.pfnKeepsPlayersCrouched = [](Tevra_Guid) { return true; };
     xHooks.pfnGetHelicopterType = [](Tevra_Guid) { return s_iType; };
     GLYNT_ControllerEntity::SetSeatHooks(xHooks);
-    std::unique_ptr<TestCar> pxHelicopter(TestCar::Make(100600));
-    pxHelicopter->SetClassification(0x8007);
+    std::unique_ptr<TestCar> pxHelicopter(TestCar::Make(100600, 0x8007));
     struct Case
     {
         s32 iType;
