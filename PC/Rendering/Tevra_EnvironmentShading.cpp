@@ -115,27 +115,19 @@ void Tevra_EnvironmentShading::SetStage(u32 uStage, eTevra_D3DAddress eAddress, 
         uStage, Tevra_D3DSampler{eTevra_D3DFilter::Linear, eTevra_D3DFilter::Linear, eMip, eAddress, eAddress, 1});
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-// Tevra_EnvironmentShading::FindLightRectangle
-//   A dynamic light adds the photon's colour through two clamped attenuation maps spanning its range on each axis;
-//   at the box's faces the light has fallen to under 2 % of its strength, and the cut leaves out what lies past
-//   them: the screen rectangle of the box, a pixel to spare on each side.
-// ---------------------------------------------------------------------------------------------------------------
-bool Tevra_EnvironmentShading::FindLightRectangle(const Tevra_Photon& rxPhoton, u32 auRectangle[4])
+// The screen rectangle of a world box (low and high corners), a pixel to spare on each side; without a box, the
+// whole view. False when the box lies wholly outside the view.
+bool Tevra_EnvironmentShading::FindBoxRectangle(const f32* pfLow, const f32* pfHigh, u32 auRectangle[4])
 {
     constexpr f32 MARGIN_PIXELS = 1.0f;
     Tevra_D3DViewport xRectangle = Tevra_Direct3D::BuildCameraViewport();
-    const f32 fRange = rxPhoton.m_fRange;
-    if (fRange > 0.0f && std::isfinite(fRange))
+    if (pfLow && pfHigh)
     {
         // Corner bit 0 picks the side along x, bit 1 along y, bit 2 along z.
         f32 aafCorners[8][3];
         for (u32 uCorner = 0; uCorner < 8; ++uCorner)
-        {
-            aafCorners[uCorner][0] = rxPhoton.m_xPos.x + ((uCorner & 1) ? fRange : -fRange);
-            aafCorners[uCorner][1] = rxPhoton.m_xPos.y + ((uCorner & 2) ? fRange : -fRange);
-            aafCorners[uCorner][2] = rxPhoton.m_xPos.z + ((uCorner & 4) ? fRange : -fRange);
-        }
+            for (u32 uAxis = 0; uAxis < 3; ++uAxis)
+                aafCorners[uCorner][uAxis] = (uCorner >> uAxis) & 1 ? pfHigh[uAxis] : pfLow[uAxis];
         if (!Tevra_Direct3D::FindScreenRectangle(aafCorners, MARGIN_PIXELS, xRectangle))
             return false;
     }
@@ -144,6 +136,22 @@ bool Tevra_EnvironmentShading::FindLightRectangle(const Tevra_Photon& rxPhoton, 
     auRectangle[2] = xRectangle.uX + xRectangle.uWidth;
     auRectangle[3] = xRectangle.uY + xRectangle.uHeight;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_EnvironmentShading::FindLightRectangle
+//   A dynamic light adds the photon's colour through two clamped attenuation maps spanning its range on each axis;
+//   at the box's faces the light has fallen to under 2 % of its strength, and the cut leaves out what lies past
+//   them: the screen rectangle of the box, a pixel to spare on each side.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_EnvironmentShading::FindLightRectangle(const Tevra_Photon& rxPhoton, u32 auRectangle[4])
+{
+    const f32 fRange = rxPhoton.m_fRange;
+    if (!(fRange > 0.0f && std::isfinite(fRange)))
+        return FindBoxRectangle(nullptr, nullptr, auRectangle);
+    const f32 afLow[3] = {rxPhoton.m_xPos.x - fRange, rxPhoton.m_xPos.y - fRange, rxPhoton.m_xPos.z - fRange};
+    const f32 afHigh[3] = {rxPhoton.m_xPos.x + fRange, rxPhoton.m_xPos.y + fRange, rxPhoton.m_xPos.z + fRange};
+    return FindBoxRectangle(afLow, afHigh, auRectangle);
 }
 
 bool Tevra_EnvironmentShading::CutToLight(const Tevra_Photon& rxPhoton)
@@ -176,23 +184,8 @@ bool Tevra_EnvironmentShading::LightReachesStrip(const Tevra_Photon& rxPhoton, c
 
 bool Tevra_EnvironmentShading::FindStripRectangle(const Tevra_EnvironmentStrip& rxStrip, u32 auRectangle[4])
 {
-    constexpr f32 MARGIN_PIXELS = 1.0f;
-    Tevra_D3DViewport xRectangle = Tevra_Direct3D::BuildCameraViewport();
-    if (rxStrip.m_bBounded)
-    {
-        // Corner bit 0 picks the side along x, bit 1 along y, bit 2 along z.
-        f32 aafCorners[8][3];
-        for (u32 uCorner = 0; uCorner < 8; ++uCorner)
-            for (u32 uAxis = 0; uAxis < 3; ++uAxis)
-                aafCorners[uCorner][uAxis] = (uCorner >> uAxis) & 1 ? rxStrip.m_afHigh[uAxis] : rxStrip.m_afLow[uAxis];
-        if (!Tevra_Direct3D::FindScreenRectangle(aafCorners, MARGIN_PIXELS, xRectangle))
-            return false;
-    }
-    auRectangle[0] = xRectangle.uX;
-    auRectangle[1] = xRectangle.uY;
-    auRectangle[2] = xRectangle.uX + xRectangle.uWidth;
-    auRectangle[3] = xRectangle.uY + xRectangle.uHeight;
-    return true;
+    return rxStrip.m_bBounded ? FindBoxRectangle(rxStrip.m_afLow, rxStrip.m_afHigh, auRectangle)
+                              : FindBoxRectangle(nullptr, nullptr, auRectangle);
 }
 
 bool Tevra_EnvironmentShading::RectanglesMeet(const u32 auFirst[4], const u32 auSecond[4])

@@ -39,6 +39,9 @@ void SetFogConstants(u32 uRegister, bool bCurve);
 // bNoMip.
 void SetStage(u32 uStage, eTevra_D3DAddress eAddress, bool bNoMip);
 
+// The screen rectangle of a world box given by its low and high corners (both null: the whole view), a pixel to
+// spare on each side; false when the box lies wholly outside the view.
+bool FindBoxRectangle(const f32* pfLow, const f32* pfHigh, u32 auRectangle[4]);
 // The pixels of the current camera's viewport that a photon's light can reach: the screen rectangle of the box
 // its attenuation maps cover (its position +- its range), a pixel wider on each side, [x0, x1) x [y0, y1) from
 // the target's top-left corner (Tevra_Direct3D::FindScreenRectangle); false when the box is wholly outside the
