@@ -991,36 +991,25 @@ void GLYNT_ScriptedRun::Feed()
                                                s_uFrame, static_cast<double>(fHealth), static_cast<double>(fArmour),
                                                s_uHeldFrames);
         }
-        else if (rxEvent.eWhat == eCommand::WaitFlashes)
+        else if (rxEvent.eWhat == eCommand::WaitFlashes || rxEvent.eWhat == eCommand::WaitDives)
         {
-            // Until this machine has shown so many muzzle flashes of any actor's shots (others' bursts seen here).
+            // Until this machine has shown so many muzzle flashes of any actor's shots (others' bursts seen here),
+            // or started playing so many dives and rolls of the level's soldiers.
+            const bool bFlashes = rxEvent.eWhat == eCommand::WaitFlashes;
+            const char* pcWhat = bFlashes ? "muzzle flashes" : "dives";
             const bool bWasWaiting = s_bWaiting;
-            const u32 uShown = GLYNT_Weapon_Fire_Effect::GetActorShotsShown();
+            const u32 uShown =
+                bFlashes ? GLYNT_Weapon_Fire_Effect::GetActorShotsShown() : GLYNT_RunReport::CountDivesShown();
             s_bWaiting = uShown < static_cast<u32>(rxEvent.iCode);
             if (s_bWaiting)
             {
                 if (!bWasWaiting)
-                    Tevra_PlatformLogfile::DebugPrintf("Input script waits at frame %u for %d muzzle flashes.\n",
-                                                       s_uFrame, rxEvent.iCode);
+                    Tevra_PlatformLogfile::DebugPrintf("Input script waits at frame %u for %d %s.\n", s_uFrame,
+                                                       rxEvent.iCode, pcWhat);
                 return;
             }
-            Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: %u muzzle flashes shown.\n", s_uFrame,
-                                               uShown);
-        }
-        else if (rxEvent.eWhat == eCommand::WaitDives)
-        {
-            // Until this machine has started playing so many dives and rolls of the level's soldiers.
-            const bool bWasWaiting = s_bWaiting;
-            const u32 uShown = GLYNT_RunReport::CountDivesShown();
-            s_bWaiting = uShown < static_cast<u32>(rxEvent.iCode);
-            if (s_bWaiting)
-            {
-                if (!bWasWaiting)
-                    Tevra_PlatformLogfile::DebugPrintf("Input script waits at frame %u for %d dives.\n", s_uFrame,
-                                                       rxEvent.iCode);
-                return;
-            }
-            Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: %u dives shown.\n", s_uFrame, uShown);
+            Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: %u %s shown.\n", s_uFrame, uShown,
+                                               pcWhat);
         }
         else if (rxEvent.eWhat == eCommand::WaitOtherMoved || rxEvent.eWhat == eCommand::WaitOtherNear ||
                  rxEvent.eWhat == eCommand::WaitOtherStill || rxEvent.eWhat == eCommand::WaitOtherGone ||
