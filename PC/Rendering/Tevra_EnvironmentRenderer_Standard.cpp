@@ -39,9 +39,18 @@ constexpr u32 VS_REFLECTIVE = 29;
 constexpr u32 VS_FLOWING_WATER = 22;
 constexpr u32 VS_FOG_LINEAR = 31;
 constexpr u32 VS_FOG_CURVE = 32;
+constexpr u32 VS_TEXTURED_PHOTONS = 62;
 constexpr s32 PS_SPHERE_MAP_ROW = 7;
 constexpr s32 PS_LIT_TEXTURE_ROW = 17;
 constexpr s32 PS_LIT_TWO_TEXTURES_ROW = 18;
+// The rows that add one, two or three photons' light to the pre-lit colour: alone, then x the base texture, then x
+// the two blended base textures.
+constexpr s32 PS_PHOTONS_AMBIENT_ROW = 35;
+constexpr s32 PS_PHOTONS_TEXTURE_ROW = 38;
+constexpr s32 PS_PHOTONS_TWO_TEXTURES_ROW = 41;
+// The first of the vertex rows that hold the photons added in the ambient pass, and how many each takes.
+constexpr u32 PHOTON_REGISTERS = 40;
+constexpr u32 REGISTERS_PER_PHOTON = 6;
 // The texture-stage preset of the diffuse colour alone.
 constexpr s32 DIFFUSE_ONLY_PRESET = 17;
 
@@ -60,8 +69,18 @@ struct ModulePhotons
     Tevra_Photon* apxPhotons[Tevra_Photon::MAX_FOUND_PHOTONS] = {};
 };
 std::vector<ModulePhotons> s_axModulePhotons;
-// The current camera's view of each strip; m_bLit when some dynamic light falls on it this frame.
+// The current camera's view of each strip.
 std::vector<Tevra_EnvironmentShading::StripView> s_axStandardStripViews;
+// The photons whose light the ambient pass adds to a strip as it draws it (FoldsLight), and whether some other
+// photon's light falls on it, which the dynamic-light pass adds.
+constexpr u32 MAX_FOLDED_PHOTONS = 3;
+struct StripPhotons
+{
+    u32 uFolded = 0;
+    const Tevra_Photon* apxFolded[MAX_FOLDED_PHOTONS] = {};
+    bool bOthers = false;
+};
+std::vector<StripPhotons> s_axStandardStripPhotons;
 
 Tevra_EnvironmentGeometry& StandardStore()
 {
@@ -173,12 +192,37 @@ bool TakesLight(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip, const Tevra_P
            Tevra_EnvironmentShading::LightFallsOn(s_axStandardStripViews[uStrip], rxStrip, rxPhoton, auLight);
 }
 
-// The current camera's view of every strip, and the photons around each module it sees.
+// Whether the ambient pass adds a photon's light (shown inside auLight) to a strip as it draws it: the strip's
+// pre-lit colour is plain (no alpha material), no blending strip is drawn after it (the blend must meet the ambient
+// colour alone), the light's rectangle holds the strip's (so the dynamic-light pass's cut would leave none of it
+// out), and the strip has room for one more. The sum is the one the dynamic-light pass leaves in the back buffer,
+// without the rounding to 8 bits between the photons.
+bool FoldsLight(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip, const u32 auLight[4])
+{
+    const u32* auStrip = s_axStandardStripViews[uStrip].m_auRectangle;
+    return uStrip >= s_uStripsAfterLastBlend && !(Materials::GetFlags(rxStrip.m_iMaterial) & Materials::FLAG_ALPHA) &&
+           s_axStandardStripPhotons[uStrip].uFolded < MAX_FOLDED_PHOTONS && auLight[0] <= auStrip[0] &&
+           auLight[1] <= auStrip[1] && auLight[2] >= auStrip[2] && auLight[3] >= auStrip[3];
+}
+
+bool IsFolded(u32 uStrip, const Tevra_Photon& rxPhoton)
+{
+    const StripPhotons& rxPhotons = s_axStandardStripPhotons[uStrip];
+    for (u32 u = 0; u < rxPhotons.uFolded; ++u)
+        if (rxPhotons.apxFolded[u] == &rxPhoton)
+            return true;
+    return false;
+}
+
+// The current camera's view of every strip, and the photons around each module it sees: those the ambient pass
+// adds to a strip and the others.
 void PrepareStrips()
 {
     const Tevra_EnvironmentGeometry& rxStore = StandardStore();
     s_axStandardStripViews.resize(rxStore.GetNumberOfStrips());
     Tevra_EnvironmentShading::FindStripViews(rxStore, s_axStandardStripViews.data());
+    FindLastBlendingStrip();
+    s_axStandardStripPhotons.assign(rxStore.GetNumberOfStrips(), StripPhotons{});
     s_axModulePhotons.resize(rxStore.GetNumberOfMeshes());
     for (u32 uMesh = 0; uMesh < rxStore.GetNumberOfMeshes(); ++uMesh)
     {
@@ -195,22 +239,51 @@ void PrepareStrips()
             for (u32 u = 0; u < rxMesh.m_uNumberOfStrips; ++u)
             {
                 const u32 uStrip = rxMesh.m_uFirstStrip + u;
-                if (TakesLight(uStrip, rxStore.GetStrip(uStrip), *rxFound.apxPhotons[uPhoton], auLight))
-                    s_axStandardStripViews[uStrip].m_bLit = true;
+                const Tevra_EnvironmentStrip& rxStrip = rxStore.GetStrip(uStrip);
+                if (!TakesLight(uStrip, rxStrip, *rxFound.apxPhotons[uPhoton], auLight))
+                    continue;
+                StripPhotons& rxPhotons = s_axStandardStripPhotons[uStrip];
+                if (FoldsLight(uStrip, rxStrip, auLight))
+                    rxPhotons.apxFolded[rxPhotons.uFolded++] = rxFound.apxPhotons[uPhoton];
+                else
+                    rxPhotons.bOthers = true;
             }
         }
     }
 }
 
-// A strip whose ambient colour is plain (no alpha material) and which has a base texture, which no dynamic light
-// falls on this frame and with no blending strip drawn after it, is drawn once, lit and textured: what the
-// base-texture pass's double multiply makes of the ambient pass's colour, without the colour rounded to the back
-// buffer's 8 bits in between (a level or two).
+// A strip whose ambient colour is plain (no alpha material) and which has a base texture, on which no dynamic light
+// falls this frame but those the ambient pass adds, and with no blending strip drawn after it, is drawn once, lit
+// and textured: what the base-texture pass's double multiply makes of the ambient pass's colour, without the colour
+// rounded to the back buffer's 8 bits in between (a level or two).
 bool DrawsLitTexture(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip)
 {
     return uStrip >= s_uStripsAfterLastBlend && !(Materials::GetFlags(rxStrip.m_iMaterial) & Materials::FLAG_ALPHA) &&
            Standard::PassTakes(Standard::PASS_BASIC_TEXTURES, rxStrip.m_iMaterial) &&
-           !s_axStandardStripViews[uStrip].m_bLit;
+           !s_axStandardStripPhotons[uStrip].bOthers;
+}
+
+// A photon's vertex rows: its position, half its colour (times the light multiplier where it takes it), and its
+// attenuation rows for the two coordinate sets.
+void SetPhotonRows(u32 uPosition, u32 uColour, u32 uFirstSet, u32 uSecondSet, const Tevra_Photon& rxPhoton)
+{
+    const f32 fMultiplier =
+        (rxPhoton.m_uFlags & Tevra_Photon::FLAG_MULTIPLIED) ? Tevra_Photon::s_fLightMultiplier : 1.0f;
+    Tevra_EnvironmentShading::SetConstant(uPosition, rxPhoton.m_xPos.x, rxPhoton.m_xPos.y, rxPhoton.m_xPos.z, 1.0f);
+    Tevra_EnvironmentShading::SetConstant(uColour, rxPhoton.m_fRed * 0.5f * fMultiplier,
+                                          rxPhoton.m_fGreen * 0.5f * fMultiplier, rxPhoton.m_fBlue * 0.5f * fMultiplier,
+                                          1.0f);
+    Tevra_EnvironmentShading::SetAttenuation(uFirstSet, uSecondSet, rxPhoton);
+}
+
+// The vertex rows of the photons the ambient pass adds to a strip.
+void SetFoldedPhotons(const StripPhotons& rxPhotons)
+{
+    for (u32 u = 0; u < rxPhotons.uFolded; ++u)
+    {
+        const u32 uRegister = PHOTON_REGISTERS + u * REGISTERS_PER_PHOTON;
+        SetPhotonRows(uRegister, uRegister + 1, uRegister + 2, uRegister + 4, *rxPhotons.apxFolded[u]);
+    }
 }
 
 // Depth test on with the preset, writes as given; blend preset; no alpha test.
@@ -241,8 +314,9 @@ void SetBaseTextures(const Tevra_EnvironmentStrip& rxStrip)
         rxStates.RequestTextureIndex(1, Materials::GetTextureIndex(rxStrip.m_iMaterial, 1));
 }
 
-// The ambient pass draws each strip's pre-lit colour (and cuts out alpha materials); strips that DrawsLitTexture
-// takes are drawn lit and textured in their place, so that the depth test meets the strips in the same order.
+// The ambient pass draws each strip's pre-lit colour (and cuts out alpha materials), with the light of the photons
+// it adds to the strip (FoldsLight); strips that DrawsLitTexture takes are drawn lit and textured in their place, so
+// that the depth test meets the strips in the same order.
 void AmbientPass()
 {
     Tevra_EnvironmentShading::BeginMarker("Ambient pass");
@@ -251,31 +325,50 @@ void AmbientPass()
     Tevra_EnvironmentShading::SetStage(0, eTevra_D3DAddress::Wrap, false);
     SetTextureMatrix(12, 1.0f, 1.0f, 0.0f, 0.0f);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
-    bool bLitTexture = false; // the programs of the lit and textured strips are the bound ones
+    // The attenuation map of the added photons, read as the dynamic-light pass reads it.
+    const Tevra_D3DSampler xStage2 = Tevra_Direct3D::D3DDevice->GetSamplerState(2);
+    rxStates.RequestTextureIndex(2, s_iStandardAttenuationTexture);
+    Tevra_EnvironmentShading::SetStage(2, eTevra_D3DAddress::Clamp, true);
+    // The vertex row bound: the plain ambient one with the stages' combiner, else a textured one with a pixel row.
+    u32 uVertexRow = VS_AMBIENT;
     ForEachPassStrip(Standard::PASS_AMBIENT, [&](u32 uStrip, const Tevra_EnvironmentStrip& rxStrip) {
-        if (DrawsLitTexture(uStrip, rxStrip))
+        const StripPhotons& rxPhotons = s_axStandardStripPhotons[uStrip];
+        const bool bLitTexture = DrawsLitTexture(uStrip, rxStrip);
+        if (bLitTexture || rxPhotons.uFolded)
         {
-            if (!bLitTexture)
+            const u32 uRow = rxPhotons.uFolded ? VS_TEXTURED_PHOTONS : VS_TEXTURED;
+            if (uVertexRow == VS_AMBIENT)
             {
-                Tevra_Direct3D_Shaders::SetVertexShader(VS_TEXTURED, true);
                 rxStates.RequestAlphaBlendEnable(false);
                 rxStates.RequestBlendMode(0);
                 rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
-                bLitTexture = true;
             }
-            SetBaseTextures(rxStrip);
-            Tevra_Direct3D_Shaders::SetPixelShader(Materials::HasSecondTexture(rxStrip.m_iMaterial)
-                                                       ? PS_LIT_TWO_TEXTURES_ROW
-                                                       : PS_LIT_TEXTURE_ROW);
+            if (uRow != uVertexRow)
+                Tevra_Direct3D_Shaders::SetVertexShader(uRow, true);
+            uVertexRow = uRow;
+            SetFoldedPhotons(rxPhotons);
+            const s32 iPhotons = static_cast<s32>(rxPhotons.uFolded) - 1;
+            if (!bLitTexture)
+                Tevra_Direct3D_Shaders::SetPixelShader(PS_PHOTONS_AMBIENT_ROW + iPhotons);
+            else
+            {
+                SetBaseTextures(rxStrip);
+                const bool bTwo = Materials::HasSecondTexture(rxStrip.m_iMaterial);
+                if (rxPhotons.uFolded)
+                    Tevra_Direct3D_Shaders::SetPixelShader((bTwo ? PS_PHOTONS_TWO_TEXTURES_ROW : PS_PHOTONS_TEXTURE_ROW) +
+                                                           iPhotons);
+                else
+                    Tevra_Direct3D_Shaders::SetPixelShader(bTwo ? PS_LIT_TWO_TEXTURES_ROW : PS_LIT_TEXTURE_ROW);
+                ++s_auStandardStripsDrawn[Standard::PASS_BASIC_TEXTURES];
+            }
             DrawStrip(rxStrip, Standard::PASS_AMBIENT);
-            ++s_auStandardStripsDrawn[Standard::PASS_BASIC_TEXTURES];
             return;
         }
-        if (bLitTexture)
+        if (uVertexRow != VS_AMBIENT)
         {
             Tevra_Direct3D_Shaders::SetVertexShader(VS_AMBIENT, true);
             Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
-            bLitTexture = false;
+            uVertexRow = VS_AMBIENT;
         }
         const Standard::AmbientState xState = Standard::GetAmbientState(rxStrip.m_iMaterial);
         rxStates.RequestTextureIndex(0, xState.m_iTexture);
@@ -293,8 +386,9 @@ void AmbientPass()
         Tevra_EnvironmentShading::SetConstant(4, fU, fV, 0.0f, 0.0f);
         DrawStrip(rxStrip, Standard::PASS_AMBIENT);
     });
-    if (bLitTexture)
+    if (uVertexRow != VS_AMBIENT)
         Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
+    Tevra_Direct3D::D3DDevice->SetSamplerState(2, xStage2);
     rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
     Tevra_EnvironmentShading::EndPass();
 }
@@ -329,18 +423,12 @@ void DynamicLightsPass()
             u32 auLight[4];
             if (!Tevra_EnvironmentShading::CutToLight(rxPhoton, auLight))
                 continue;
-            const f32 fMultiplier =
-                (rxPhoton.m_uFlags & Tevra_Photon::FLAG_MULTIPLIED) ? Tevra_Photon::s_fLightMultiplier : 1.0f;
-            Tevra_EnvironmentShading::SetConstant(16, rxPhoton.m_xPos.x, rxPhoton.m_xPos.y, rxPhoton.m_xPos.z, 1.0f);
-            Tevra_EnvironmentShading::SetConstant(17, rxPhoton.m_fRed * 0.5f * fMultiplier,
-                                                  rxPhoton.m_fGreen * 0.5f * fMultiplier,
-                                                  rxPhoton.m_fBlue * 0.5f * fMultiplier, 1.0f);
-            Tevra_EnvironmentShading::SetAttenuation(8, 12, rxPhoton);
+            SetPhotonRows(16, 17, 8, 12, rxPhoton);
             for (u32 u = 0; u < rxMesh.m_uNumberOfStrips; ++u)
             {
                 const u32 uStrip = rxMesh.m_uFirstStrip + u;
                 const Tevra_EnvironmentStrip& rxStrip = rxStore.GetStrip(uStrip);
-                if (TakesLight(uStrip, rxStrip, rxPhoton, auLight))
+                if (TakesLight(uStrip, rxStrip, rxPhoton, auLight) && !IsFolded(uStrip, rxPhoton))
                     DrawStrip(rxStrip, Standard::PASS_DYNAMIC_LIGHTS);
             }
         }
@@ -577,7 +665,6 @@ void Standard::Render()
         Tevra_EnvironmentShading::SetCameraConstants();
         s_uStandardBoundBuffer = 0xFFFFFFFF;
         PrepareStrips();
-        FindLastBlendingStrip();
         AmbientPass();
         DynamicLightsPass();
         BasicTexturesPass();

@@ -66,12 +66,10 @@ bool FindStripRectangle(const Tevra_EnvironmentStrip& rxStrip, u32 auRectangle[4
 bool RectanglesMeet(const u32 auFirst[4], const u32 auSecond[4]);
 
 // What the current camera makes of a strip this frame: whether it can show (its module one the camera is in and
-// its box in the view), the pixels it can cover (FindStripRectangle), and, for a renderer that asks, whether some
-// dynamic light falls on it.
+// its box in the view) and the pixels it can cover (FindStripRectangle).
 struct StripView
 {
     bool m_bSeen = false;
-    bool m_bLit = false;
     u32 m_auRectangle[4] = {};
 };
 // The view of each of the store's strips, into pxViews (one per strip).

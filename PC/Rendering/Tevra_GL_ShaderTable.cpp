@@ -357,6 +357,40 @@ constexpr const char* VS_ENV_TEXTURED = TEVRA_ENV_COMMON
     "    vFog = 1.0;\n"
     "}\n";
 
+// The textured row with up to three photons' light for the pass that draws the pre-lit colour and the photons'
+// light in one: photon i's rows start at c[40 + 6 i]: its position, half its colour, then its attenuation rows
+// (set 0's two, set 1's two) as the dynamic-light row has them at c8, c9, c12, c13. Sets 2 + i take its attenuation
+// coordinates (set 0's in x, y; set 1's in z, w), sets 5 + i its colour x (1 + n . l), as that row lights a vertex.
+constexpr const char* VS_ENV_TEXTURED_PHOTONS = TEVRA_ENV_COMMON
+    "vec4 PhotonCoordinates(vec4 p, int r)\n"
+    "{\n"
+    "    return vec4(dot(p, c[r + 2]), dot(p, c[r + 3]), dot(p, c[r + 4]), dot(p, c[r + 5]));\n"
+    "}\n"
+    "vec4 PhotonColour(vec4 p, vec3 n, int r)\n"
+    "{\n"
+    "    vec3 l = normalize(c[r].xyz - p.xyz);\n"
+    "    return vec4(c[r + 1].rgb * max(0.0, 1.0 + dot(n, l)), c[r + 1].a);\n"
+    "}\n"
+    "void main()\n"
+    "{\n"
+    "    vec4 p = vec4(aPosition.xyz, 1.0);\n"
+    "    gl_Position = TevraClipFromD3D(ToClip(p));\n"
+    "    vD0 = aColour0;\n"
+    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    vec4 t0 = vec4(Unpack(aTexCoord0.xy), 0.0, 1.0);\n"
+    "    vec4 t1 = vec4(Unpack(aTexCoord1.xy), 0.0, 1.0);\n"
+    "    vT0 = vec4(dot(t0, c[8]), dot(t0, c[9]), 0.0, 1.0);\n"
+    "    vT1 = vec4(dot(t1, c[12]), dot(t1, c[13]), 0.0, 1.0);\n"
+    "    vec3 n = UnpackNormal(aNormal);\n"
+    "    vT2 = PhotonCoordinates(p, 40);\n"
+    "    vT3 = PhotonCoordinates(p, 46);\n"
+    "    vT4 = PhotonCoordinates(p, 52);\n"
+    "    vT5 = PhotonColour(p, n, 40);\n"
+    "    vT6 = PhotonColour(p, n, 46);\n"
+    "    vT7 = PhotonColour(p, n, 52);\n"
+    "    vFog = 1.0;\n"
+    "}\n";
+
 // As the textured row, with set 1 made from texture 0 (the detail map repeats over the base).
 constexpr const char* VS_ENV_DETAIL = TEVRA_ENV_COMMON
     "void main()\n"
@@ -598,6 +632,45 @@ constexpr const char* PS_LIT_TWO_TEXTURES =
     "    TevraOutput(2.0 * vD0 * base);\n"
     "}\n";
 
+// The pre-lit colour with up to three photons' light added (sets 2..4 and colours 5..7 of the textured-photons
+// row), as the dynamic-light passes add each photon: the attenuation map (stage 2) at set 0's coordinates x the
+// colour, then x the map at set 1's, saturated at each step as the stages do, added weighted by the first read's
+// alpha (its alpha squared to the alpha). The sum is held to 0..1 as the back buffer holds it.
+#define TEVRA_PHOTONS_FUNCTION                                                                                    \
+    "vec4 Photon(vec4 t, vec4 colour)\n"                                                                         \
+    "{\n"                                                                                                        \
+    "    vec4 a = texture(s2, t.xy);\n"                                                                          \
+    "    vec3 rgb = clamp(clamp(a.rgb * colour.rgb, 0.0, 1.0) * texture(s2, t.zw).rgb, 0.0, 1.0);\n"            \
+    "    return vec4(rgb * a.a, a.a * a.a);\n"                                                                   \
+    "}\n"
+#define TEVRA_PHOTONS_1 "    vec4 lit = clamp(vD0 + Photon(vT2, vT5), 0.0, 1.0);\n"
+#define TEVRA_PHOTONS_2 "    vec4 lit = clamp(vD0 + Photon(vT2, vT5) + Photon(vT3, vT6), 0.0, 1.0);\n"
+#define TEVRA_PHOTONS_3 "    vec4 lit = clamp(vD0 + Photon(vT2, vT5) + Photon(vT3, vT6) + Photon(vT4, vT7), 0.0, 1.0);\n"
+#define TEVRA_PHOTONS_AMBIENT(sum) TEVRA_PHOTONS_FUNCTION "void main()\n{\n" sum "    TevraOutput(lit);\n}\n"
+// As rows 17 and 18, over the lit colour.
+#define TEVRA_PHOTONS_TEXTURE(sum)                                                                                \
+    TEVRA_PHOTONS_FUNCTION "void main()\n{\n" sum "    TevraOutput(2.0 * lit * texture(s0, vT0.xy));\n}\n"
+#define TEVRA_PHOTONS_TWO_TEXTURES(sum)                                                                           \
+    TEVRA_PHOTONS_FUNCTION "void main()\n{\n" sum                                                               \
+    "    vec4 base = clamp(texture(s0, vT0.xy) * vD0.a + texture(s1, vT1.xy) * (1.0 - vD0.a), 0.0, 1.0);\n"     \
+    "    TevraOutput(2.0 * lit * base);\n}\n"
+constexpr const char* PS_PHOTONS_AMBIENT[3] = {TEVRA_PHOTONS_AMBIENT(TEVRA_PHOTONS_1),
+                                               TEVRA_PHOTONS_AMBIENT(TEVRA_PHOTONS_2),
+                                               TEVRA_PHOTONS_AMBIENT(TEVRA_PHOTONS_3)};
+constexpr const char* PS_PHOTONS_TEXTURE[3] = {TEVRA_PHOTONS_TEXTURE(TEVRA_PHOTONS_1),
+                                               TEVRA_PHOTONS_TEXTURE(TEVRA_PHOTONS_2),
+                                               TEVRA_PHOTONS_TEXTURE(TEVRA_PHOTONS_3)};
+constexpr const char* PS_PHOTONS_TWO_TEXTURES[3] = {TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_1),
+                                                    TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_2),
+                                                    TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_3)};
+#undef TEVRA_PHOTONS_TWO_TEXTURES
+#undef TEVRA_PHOTONS_TEXTURE
+#undef TEVRA_PHOTONS_AMBIENT
+#undef TEVRA_PHOTONS_3
+#undef TEVRA_PHOTONS_2
+#undef TEVRA_PHOTONS_1
+#undef TEVRA_PHOTONS_FUNCTION
+
 // Sphere-map reflection: the sphere map (stage 1) weighted by the base texture's alpha.
 constexpr const char* PS_SPHERE_MAP = "void main()\n"
                                       "{\n"
@@ -676,6 +749,7 @@ const Tevra_Direct3D_Shaders::VertexShaderDef
         /* 59 */ {VS_HE_WATER[0], DECL_Q, V11, 0, nullptr},
         /* 60 */ {VS_HE_WATER[1], DECL_Q, V11, 0, nullptr},
         /* 61 */ {VS_HE_WATER[2], DECL_Q, V11, 0, nullptr},
+        /* 62 */ {VS_ENV_TEXTURED_PHOTONS, DECL_G, V11, 0, nullptr},
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -715,9 +789,13 @@ const char* const Tevra_Direct3D_ShaderTable::PIXEL_SHADERS[Tevra_Direct3D_Shade
     /* 32 */ PS_HE_DYNAMIC_TWO,
     /* 33 */ PS_HE_ADDITIVE,
     /* 34 */ PS_HE_TEXTURE,
+    /* 35..37 */ PS_PHOTONS_AMBIENT[0], PS_PHOTONS_AMBIENT[1], PS_PHOTONS_AMBIENT[2],
+    /* 38..40 */ PS_PHOTONS_TEXTURE[0], PS_PHOTONS_TEXTURE[1], PS_PHOTONS_TEXTURE[2],
+    /* 41..43 */ PS_PHOTONS_TWO_TEXTURES[0], PS_PHOTONS_TWO_TEXTURES[1], PS_PHOTONS_TWO_TEXTURES[2],
 };
 
 const f32 Tevra_Direct3D_ShaderTable::PIXEL_SHADER_VERSIONS[Tevra_Direct3D_Shaders::NUM_PIXEL_SHADERS] = {
     V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, 1.4f, 1.4f, V11, V11,
-    V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11,
+    V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11,
+    V11, V11, V11, V11, V11,
 };

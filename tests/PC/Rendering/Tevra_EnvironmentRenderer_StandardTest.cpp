@@ -356,3 +356,45 @@ TEST_F(StandardPicture, APhotonsLightIsDrawnOnlyInsideTheRectangleItsRangeReache
     EXPECT_EQ(auRectangle[3], static_cast<u32>(HEIGHT));
     Tevra_Photon::Shutdown();
 }
+
+// A photon whose screen rectangle holds a strip's adds its light as the ambient pass draws the strip, with the
+// grille cut out rather than blended (as above): a wide photon around the room is added to the floor, the wall and
+// the pillar, which stay a single lit and textured draw each; the dynamic-light pass still draws it on the grille
+// (an alpha material), and draws a small photon, whose rectangle holds no strip's, on the floor and the grille. The
+// picture is the one the dynamic-light pass drew for every strip (the reference was drawn so), within the colour's
+// rounding.
+TEST_F(StandardPicture, APhotonWhoseRectangleHoldsAStripsIsAddedAsTheAmbientPassDrawsIt)
+{
+    ASSERT_TRUE(LoadFixture(false));
+    const s32 iGrille = Tevra_EnvironmentGeometry::Standard().GetStrip(2).m_iMaterial;
+    const s32 iGrilleTexture = MS::GetTextureIndex(iGrille, 0);
+    ASSERT_NE(iGrilleTexture, -1);
+    Tevra_TextureManagement::SetTextureFlags(iGrilleTexture,
+                                             Tevra_TextureManagement::GetTextureFlags(iGrilleTexture) & ~0x8u);
+    Tevra_Fog::SetFogEnabled(false);
+    Tevra_Photon::Initialise();
+    PlaceCamera();
+    Tevra_Photon* pxWide = Tevra_Photon::CreateDynamicPhoton();
+    Tevra_Photon* pxSmall = Tevra_Photon::CreateDynamicPhoton();
+    ASSERT_NE(pxWide, nullptr);
+    ASSERT_NE(pxSmall, nullptr);
+    pxWide->m_xPos = {4.0f, 2.0f, 5.0f}; // its box holds the eye: its rectangle is the whole view
+    pxWide->m_fRange = 7.0f;
+    pxWide->m_fRed = 0.5f;
+    pxWide->m_fGreen = 0.6f;
+    pxWide->m_fBlue = 0.9f;
+    pxSmall->m_xPos = {5.0f, 1.4f, 7.0f};
+    pxSmall->m_fRange = 1.2f;
+    pxSmall->m_fRed = 1.0f;
+    pxSmall->m_fGreen = 0.8f;
+
+    Tevra_Render::BeginFrame();
+    Tevra_Direct3D::D3DDevice->Clear(true, true, false, 0xFF000000u, 1.0f, 0);
+    Standard::Render();
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    // The wide photon on the grille, the small one on the floor and the grille (six without the folding).
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_DYNAMIC_LIGHTS), 3u);
+    EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/environment_standard_photons.png"));
+    Tevra_Photon::Shutdown();
+}
