@@ -326,15 +326,23 @@ constexpr const char* VS_ENV_AMBIENT = TEVRA_ENV_COMMON
     "    vFog = 1.0;\n"
     "}\n";
 
-// One photon: c16 its position, c17 half its colour; the colour x (1 + n . l), at least 0; sets 0 and 1 the
-// attenuation coordinates (c8, c9 and c12, c13 dotted with the world position).
-constexpr const char* VS_ENV_DYNAMIC_LIGHT = TEVRA_ENV_COMMON
+// A photon's colour at a vertex (p, normal n): c[r] its position, c[r + 1] half its colour; the colour x
+// (1 + n . l), at least 0.
+#define TEVRA_ENV_PHOTON_COLOUR                                                                                   \
+    "vec4 PhotonColour(vec4 p, vec3 n, int r)\n"                                                                 \
+    "{\n"                                                                                                        \
+    "    vec3 l = normalize(c[r].xyz - p.xyz);\n"                                                                \
+    "    return vec4(c[r + 1].rgb * max(0.0, 1.0 + dot(n, l)), c[r + 1].a);\n"                                  \
+    "}\n"
+
+// One photon: c16 its position, c17 half its colour (PhotonColour); sets 0 and 1 the attenuation coordinates (c8, c9
+// and c12, c13 dotted with the world position).
+constexpr const char* VS_ENV_DYNAMIC_LIGHT = TEVRA_ENV_COMMON TEVRA_ENV_PHOTON_COLOUR
     "void main()\n"
     "{\n"
     "    vec4 p = vec4(aPosition.xyz, 1.0);\n"
     "    gl_Position = TevraClipFromD3D(ToClip(p));\n"
-    "    vec3 l = normalize(c[16].xyz - p.xyz);\n"
-    "    vD0 = vec4(c[17].rgb * max(0.0, 1.0 + dot(UnpackNormal(aNormal), l)), c[17].a);\n"
+    "    vD0 = PhotonColour(p, UnpackNormal(aNormal), 16);\n"
     "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
     "    vT0 = vec4(dot(p, c[8]), dot(p, c[9]), 0.0, 1.0);\n"
     "    vT1 = vec4(dot(p, c[12]), dot(p, c[13]), 0.0, 1.0);\n"
@@ -343,17 +351,18 @@ constexpr const char* VS_ENV_DYNAMIC_LIGHT = TEVRA_ENV_COMMON
 
 // Two texture matrices: set 0 from texture 0 through c8, c9; set 1 from texture 1 through c12, c13 (each row a
 // (u, v, 0, 1) dot). The colour is the vertex's (its alpha blends the textures).
+#define TEVRA_ENV_TEXTURED_SETS                                                                                   \
+    "    vec4 p = vec4(aPosition.xyz, 1.0);\n"                                                                   \
+    "    gl_Position = TevraClipFromD3D(ToClip(p));\n"                                                           \
+    "    vD0 = aColour0;\n"                                                                                      \
+    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"                                                                      \
+    "    vec4 t0 = vec4(Unpack(aTexCoord0.xy), 0.0, 1.0);\n"                                                     \
+    "    vec4 t1 = vec4(Unpack(aTexCoord1.xy), 0.0, 1.0);\n"                                                     \
+    "    vT0 = vec4(dot(t0, c[8]), dot(t0, c[9]), 0.0, 1.0);\n"                                                  \
+    "    vT1 = vec4(dot(t1, c[12]), dot(t1, c[13]), 0.0, 1.0);\n"
 constexpr const char* VS_ENV_TEXTURED = TEVRA_ENV_COMMON
     "void main()\n"
-    "{\n"
-    "    vec4 p = vec4(aPosition.xyz, 1.0);\n"
-    "    gl_Position = TevraClipFromD3D(ToClip(p));\n"
-    "    vD0 = aColour0;\n"
-    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
-    "    vec4 t0 = vec4(Unpack(aTexCoord0.xy), 0.0, 1.0);\n"
-    "    vec4 t1 = vec4(Unpack(aTexCoord1.xy), 0.0, 1.0);\n"
-    "    vT0 = vec4(dot(t0, c[8]), dot(t0, c[9]), 0.0, 1.0);\n"
-    "    vT1 = vec4(dot(t1, c[12]), dot(t1, c[13]), 0.0, 1.0);\n"
+    "{\n" TEVRA_ENV_TEXTURED_SETS
     "    vFog = 1.0;\n"
     "}\n";
 
@@ -361,26 +370,13 @@ constexpr const char* VS_ENV_TEXTURED = TEVRA_ENV_COMMON
 // light in one: photon i's rows start at c[40 + 6 i]: its position, half its colour, then its attenuation rows
 // (set 0's two, set 1's two) as the dynamic-light row has them at c8, c9, c12, c13. Sets 2 + i take its attenuation
 // coordinates (set 0's in x, y; set 1's in z, w), sets 5 + i its colour x (1 + n . l), as that row lights a vertex.
-constexpr const char* VS_ENV_TEXTURED_PHOTONS = TEVRA_ENV_COMMON
+constexpr const char* VS_ENV_TEXTURED_PHOTONS = TEVRA_ENV_COMMON TEVRA_ENV_PHOTON_COLOUR
     "vec4 PhotonCoordinates(vec4 p, int r)\n"
     "{\n"
     "    return vec4(dot(p, c[r + 2]), dot(p, c[r + 3]), dot(p, c[r + 4]), dot(p, c[r + 5]));\n"
     "}\n"
-    "vec4 PhotonColour(vec4 p, vec3 n, int r)\n"
-    "{\n"
-    "    vec3 l = normalize(c[r].xyz - p.xyz);\n"
-    "    return vec4(c[r + 1].rgb * max(0.0, 1.0 + dot(n, l)), c[r + 1].a);\n"
-    "}\n"
     "void main()\n"
-    "{\n"
-    "    vec4 p = vec4(aPosition.xyz, 1.0);\n"
-    "    gl_Position = TevraClipFromD3D(ToClip(p));\n"
-    "    vD0 = aColour0;\n"
-    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
-    "    vec4 t0 = vec4(Unpack(aTexCoord0.xy), 0.0, 1.0);\n"
-    "    vec4 t1 = vec4(Unpack(aTexCoord1.xy), 0.0, 1.0);\n"
-    "    vT0 = vec4(dot(t0, c[8]), dot(t0, c[9]), 0.0, 1.0);\n"
-    "    vT1 = vec4(dot(t1, c[12]), dot(t1, c[13]), 0.0, 1.0);\n"
+    "{\n" TEVRA_ENV_TEXTURED_SETS
     "    vec3 n = UnpackNormal(aNormal);\n"
     "    vT2 = PhotonCoordinates(p, 40);\n"
     "    vT3 = PhotonCoordinates(p, 46);\n"
