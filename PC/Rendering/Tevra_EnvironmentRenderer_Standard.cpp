@@ -40,6 +40,7 @@ constexpr u32 VS_FLOWING_WATER = 22;
 constexpr u32 VS_FOG_LINEAR = 31;
 constexpr u32 VS_FOG_CURVE = 32;
 constexpr u32 VS_TEXTURED_PHOTONS = 62;
+constexpr u32 VS_TEXTURED_PHOTONS_LEVEL = 63;
 constexpr s32 PS_SPHERE_MAP_ROW = 7;
 constexpr s32 PS_LIT_TEXTURE_ROW = 17;
 constexpr s32 PS_LIT_TWO_TEXTURES_ROW = 18;
@@ -48,6 +49,8 @@ constexpr s32 PS_LIT_TWO_TEXTURES_ROW = 18;
 constexpr s32 PS_PHOTONS_AMBIENT_ROW = 35;
 constexpr s32 PS_PHOTONS_TEXTURE_ROW = 38;
 constexpr s32 PS_PHOTONS_TWO_TEXTURES_ROW = 41;
+// The same nine for a level strip, which reads the attenuation map's height part once a vertex.
+constexpr s32 PS_LEVEL_PHOTONS_ROWS = 9;
 // The first of the vertex rows that hold the photons added in the ambient pass, and how many each takes.
 constexpr u32 PHOTON_REGISTERS = 40;
 constexpr u32 REGISTERS_PER_PHOTON = 6;
@@ -336,7 +339,11 @@ void AmbientPass()
         const bool bLitTexture = DrawsLitTexture(uStrip, rxStrip);
         if (bLitTexture || rxPhotons.uFolded)
         {
-            const u32 uRow = rxPhotons.uFolded ? VS_TEXTURED_PHOTONS : VS_TEXTURED;
+            // A strip whose vertices share their height is level: the vertex row reads the map's height part.
+            const bool bLevel = rxStrip.m_bBounded && rxStrip.m_afLow[1] == rxStrip.m_afHigh[1];
+            const u32 uRow = !rxPhotons.uFolded ? VS_TEXTURED
+                             : bLevel          ? VS_TEXTURED_PHOTONS_LEVEL
+                                               : VS_TEXTURED_PHOTONS;
             if (uVertexRow == VS_AMBIENT)
             {
                 rxStates.RequestAlphaBlendEnable(false);
@@ -347,7 +354,7 @@ void AmbientPass()
                 Tevra_Direct3D_Shaders::SetVertexShader(uRow, true);
             uVertexRow = uRow;
             SetFoldedPhotons(rxPhotons);
-            const s32 iPhotons = static_cast<s32>(rxPhotons.uFolded) - 1;
+            const s32 iPhotons = static_cast<s32>(rxPhotons.uFolded) - 1 + (bLevel ? PS_LEVEL_PHOTONS_ROWS : 0);
             if (!bLitTexture)
                 Tevra_Direct3D_Shaders::SetPixelShader(PS_PHOTONS_AMBIENT_ROW + iPhotons);
             else

@@ -370,11 +370,12 @@ constexpr const char* VS_ENV_TEXTURED = TEVRA_ENV_COMMON
 // light in one: photon i's rows start at c[40 + 6 i]: its position, half its colour, then its attenuation rows
 // (set 0's two, set 1's two) as the dynamic-light row has them at c8, c9, c12, c13. Sets 2 + i take its attenuation
 // coordinates (set 0's in x, y; set 1's in z, w), sets 5 + i its colour x (1 + n . l), as that row lights a vertex.
-constexpr const char* VS_ENV_TEXTURED_PHOTONS = TEVRA_ENV_COMMON TEVRA_ENV_PHOTON_COLOUR
-    "vec4 PhotonCoordinates(vec4 p, int r)\n"
-    "{\n"
-    "    return vec4(dot(p, c[r + 2]), dot(p, c[r + 3]), dot(p, c[r + 4]), dot(p, c[r + 5]));\n"
+#define TEVRA_ENV_PHOTON_COORDINATES                                                                              \
+    "vec4 PhotonCoordinates(vec4 p, int r)\n"                                                                    \
+    "{\n"                                                                                                        \
+    "    return vec4(dot(p, c[r + 2]), dot(p, c[r + 3]), dot(p, c[r + 4]), dot(p, c[r + 5]));\n"                \
     "}\n"
+constexpr const char* VS_ENV_TEXTURED_PHOTONS = TEVRA_ENV_COMMON TEVRA_ENV_PHOTON_COLOUR TEVRA_ENV_PHOTON_COORDINATES
     "void main()\n"
     "{\n" TEVRA_ENV_TEXTURED_SETS
     "    vec3 n = UnpackNormal(aNormal);\n"
@@ -384,6 +385,29 @@ constexpr const char* VS_ENV_TEXTURED_PHOTONS = TEVRA_ENV_COMMON TEVRA_ENV_PHOTO
     "    vT5 = PhotonColour(p, n, 40);\n"
     "    vT6 = PhotonColour(p, n, 46);\n"
     "    vT7 = PhotonColour(p, n, 52);\n"
+    "    vFog = 1.0;\n"
+    "}\n";
+
+// As the textured-photons row for a level strip (one whose vertices share their height): set 1's attenuation
+// coordinates, which follow the height alone, are the same all over it, so the map is read there once a vertex
+// (stage 2, its only level) instead of once a pixel: sets 2 + i carry set 0's coordinates and the read's red and
+// green, sets 5 + i the colour and the read's blue.
+constexpr const char* VS_ENV_TEXTURED_PHOTONS_LEVEL = TEVRA_ENV_COMMON TEVRA_ENV_PHOTON_COLOUR
+    TEVRA_ENV_PHOTON_COORDINATES
+    "uniform sampler2D s2;\n"
+    "void LevelPhoton(vec4 p, vec3 n, int r, out vec4 coordinates, out vec4 colour)\n"
+    "{\n"
+    "    vec4 t = PhotonCoordinates(p, r);\n"
+    "    vec3 height = textureLod(s2, t.zw, 0.0).rgb;\n"
+    "    coordinates = vec4(t.xy, height.rg);\n"
+    "    colour = vec4(PhotonColour(p, n, r).rgb, height.b);\n"
+    "}\n"
+    "void main()\n"
+    "{\n" TEVRA_ENV_TEXTURED_SETS
+    "    vec3 n = UnpackNormal(aNormal);\n"
+    "    LevelPhoton(p, n, 40, vT2, vT5);\n"
+    "    LevelPhoton(p, n, 46, vT3, vT6);\n"
+    "    LevelPhoton(p, n, 52, vT4, vT7);\n"
     "    vFog = 1.0;\n"
     "}\n";
 
@@ -632,13 +656,15 @@ constexpr const char* PS_LIT_TWO_TEXTURES =
 // row), as the dynamic-light passes add each photon: the attenuation map (stage 2) at set 0's coordinates x the
 // colour, then x the map at set 1's, saturated at each step as the stages do, added weighted by the first read's
 // alpha (its alpha squared to the alpha). The sum is held to 0..1 as the back buffer holds it.
-#define TEVRA_PHOTONS_FUNCTION                                                                                    \
+// The level rows (44-52) take set 1's read from the level vertex row instead.
+#define TEVRA_PHOTONS_READING(height)                                                                             \
     "vec4 Photon(vec4 t, vec4 colour)\n"                                                                         \
     "{\n"                                                                                                        \
     "    vec4 a = texture(s2, t.xy);\n"                                                                          \
-    "    vec3 rgb = clamp(clamp(a.rgb * colour.rgb, 0.0, 1.0) * texture(s2, t.zw).rgb, 0.0, 1.0);\n"            \
+    "    vec3 rgb = clamp(clamp(a.rgb * colour.rgb, 0.0, 1.0) * " height ", 0.0, 1.0);\n"                       \
     "    return vec4(rgb * a.a, a.a * a.a);\n"                                                                   \
     "}\n"
+#define TEVRA_PHOTONS_FUNCTION TEVRA_PHOTONS_READING("texture(s2, t.zw).rgb")
 #define TEVRA_PHOTONS_1 "    vec4 lit = clamp(vD0 + Photon(vT2, vT5), 0.0, 1.0);\n"
 #define TEVRA_PHOTONS_2 "    vec4 lit = clamp(vD0 + Photon(vT2, vT5) + Photon(vT3, vT6), 0.0, 1.0);\n"
 #define TEVRA_PHOTONS_3 "    vec4 lit = clamp(vD0 + Photon(vT2, vT5) + Photon(vT3, vT6) + Photon(vT4, vT7), 0.0, 1.0);\n"
@@ -659,6 +685,17 @@ constexpr const char* PS_PHOTONS_TEXTURE[3] = {TEVRA_PHOTONS_TEXTURE(TEVRA_PHOTO
 constexpr const char* PS_PHOTONS_TWO_TEXTURES[3] = {TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_1),
                                                     TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_2),
                                                     TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_3)};
+#undef TEVRA_PHOTONS_FUNCTION
+#define TEVRA_PHOTONS_FUNCTION TEVRA_PHOTONS_READING("vec3(t.zw, colour.a)")
+constexpr const char* PS_LEVEL_PHOTONS_AMBIENT[3] = {TEVRA_PHOTONS_AMBIENT(TEVRA_PHOTONS_1),
+                                                     TEVRA_PHOTONS_AMBIENT(TEVRA_PHOTONS_2),
+                                                     TEVRA_PHOTONS_AMBIENT(TEVRA_PHOTONS_3)};
+constexpr const char* PS_LEVEL_PHOTONS_TEXTURE[3] = {TEVRA_PHOTONS_TEXTURE(TEVRA_PHOTONS_1),
+                                                     TEVRA_PHOTONS_TEXTURE(TEVRA_PHOTONS_2),
+                                                     TEVRA_PHOTONS_TEXTURE(TEVRA_PHOTONS_3)};
+constexpr const char* PS_LEVEL_PHOTONS_TWO_TEXTURES[3] = {TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_1),
+                                                          TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_2),
+                                                          TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_3)};
 #undef TEVRA_PHOTONS_TWO_TEXTURES
 #undef TEVRA_PHOTONS_TEXTURE
 #undef TEVRA_PHOTONS_AMBIENT
@@ -666,6 +703,7 @@ constexpr const char* PS_PHOTONS_TWO_TEXTURES[3] = {TEVRA_PHOTONS_TWO_TEXTURES(T
 #undef TEVRA_PHOTONS_2
 #undef TEVRA_PHOTONS_1
 #undef TEVRA_PHOTONS_FUNCTION
+#undef TEVRA_PHOTONS_READING
 
 // Sphere-map reflection: the sphere map (stage 1) weighted by the base texture's alpha.
 constexpr const char* PS_SPHERE_MAP = "void main()\n"
@@ -746,6 +784,7 @@ const Tevra_Direct3D_Shaders::VertexShaderDef
         /* 60 */ {VS_HE_WATER[1], DECL_Q, V11, 0, nullptr},
         /* 61 */ {VS_HE_WATER[2], DECL_Q, V11, 0, nullptr},
         /* 62 */ {VS_ENV_TEXTURED_PHOTONS, DECL_G, V11, 0, nullptr},
+        /* 63 */ {VS_ENV_TEXTURED_PHOTONS_LEVEL, DECL_G, V11, 0, nullptr},
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -788,10 +827,13 @@ const char* const Tevra_Direct3D_ShaderTable::PIXEL_SHADERS[Tevra_Direct3D_Shade
     /* 35..37 */ PS_PHOTONS_AMBIENT[0], PS_PHOTONS_AMBIENT[1], PS_PHOTONS_AMBIENT[2],
     /* 38..40 */ PS_PHOTONS_TEXTURE[0], PS_PHOTONS_TEXTURE[1], PS_PHOTONS_TEXTURE[2],
     /* 41..43 */ PS_PHOTONS_TWO_TEXTURES[0], PS_PHOTONS_TWO_TEXTURES[1], PS_PHOTONS_TWO_TEXTURES[2],
+    /* 44..46 */ PS_LEVEL_PHOTONS_AMBIENT[0], PS_LEVEL_PHOTONS_AMBIENT[1], PS_LEVEL_PHOTONS_AMBIENT[2],
+    /* 47..49 */ PS_LEVEL_PHOTONS_TEXTURE[0], PS_LEVEL_PHOTONS_TEXTURE[1], PS_LEVEL_PHOTONS_TEXTURE[2],
+    /* 50..52 */ PS_LEVEL_PHOTONS_TWO_TEXTURES[0], PS_LEVEL_PHOTONS_TWO_TEXTURES[1], PS_LEVEL_PHOTONS_TWO_TEXTURES[2],
 };
 
 const f32 Tevra_Direct3D_ShaderTable::PIXEL_SHADER_VERSIONS[Tevra_Direct3D_Shaders::NUM_PIXEL_SHADERS] = {
     V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, 1.4f, 1.4f, V11, V11,
     V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11,
-    V11, V11, V11, V11, V11,
+    V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11, V11,
 };

@@ -20,8 +20,8 @@ constexpr u32 TEVRA_D3D_NUMBER_OF_VERTEX_FORMATS = 124;
 class Tevra_Direct3D_Shaders
 {
 public:
-    static constexpr u32 NUM_VERTEX_SHADERS = 63;
-    static constexpr u32 NUM_PIXEL_SHADERS = 44;
+    static constexpr u32 NUM_VERTEX_SHADERS = 64;
+    static constexpr u32 NUM_PIXEL_SHADERS = 53;
     static constexpr u32 VERTEX_SHADER_NONE = NUM_VERTEX_SHADERS;
     static constexpr u32 PIXEL_SHADER_CURRENT_NONE = NUM_PIXEL_SHADERS;
     static constexpr s32 PIXEL_SHADER_NONE = -1;

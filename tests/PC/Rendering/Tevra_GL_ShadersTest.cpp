@@ -137,11 +137,11 @@ TEST_F(ShaderRows, EveryWrittenRowCompilesAndLinksOnTheDevice)
         EXPECT_TRUE(pxDevice->LinkProgram(uScreenQuad, Shaders::GetPixelShaderHandle(uRow))) << "pixel row " << uRow;
     }
     // The screen-pass rows, the particles' heat-haze pair, the water's rows, the environment's rows (the lit and
-    // textured pixel rows 17 and 18 among them, and the rows that add photons in the ambient pass: vertex row 62,
-    // pixel rows 35-43) and the mesh renderers' rows 0-4, 7-10, 12-16 and 19 with their pixel rows 1-3 and 25; the
+    // textured pixel rows 17 and 18 among them, and the rows that add photons in the ambient pass: vertex rows 62, 63,
+    // pixel rows 35-52) and the mesh renderers' rows 0-4, 7-10, 12-16 and 19 with their pixel rows 1-3 and 25; the
     // sun disc's vertex row 36; the ground cover's and the trees' rows 38-41 with their pixel rows 19 and 20.
-    EXPECT_EQ(uVertexRows, 56u);
-    EXPECT_EQ(uPixelRows, 39u);
+    EXPECT_EQ(uVertexRows, 57u);
+    EXPECT_EQ(uPixelRows, 48u);
 
     // Every texture-stage combination, with the quads' vertex format; then with the white default texture in both
     // stages, which the combinations read as a constant.
