@@ -361,9 +361,9 @@ void AmbientPass()
             {
                 SetBaseTextures(rxStrip);
                 const bool bTwo = Materials::HasSecondTexture(rxStrip.m_iMaterial);
+                const s32 iFirstRow = bTwo ? PS_PHOTONS_TWO_TEXTURES_ROW : PS_PHOTONS_TEXTURE_ROW;
                 if (rxPhotons.uFolded)
-                    Tevra_Direct3D_Shaders::SetPixelShader((bTwo ? PS_PHOTONS_TWO_TEXTURES_ROW : PS_PHOTONS_TEXTURE_ROW) +
-                                                           iPhotons);
+                    Tevra_Direct3D_Shaders::SetPixelShader(iFirstRow + iPhotons);
                 else
                     Tevra_Direct3D_Shaders::SetPixelShader(bTwo ? PS_LIT_TWO_TEXTURES_ROW : PS_LIT_TEXTURE_ROW);
                 ++s_auStandardStripsDrawn[Standard::PASS_BASIC_TEXTURES];

@@ -667,7 +667,8 @@ constexpr const char* PS_LIT_TWO_TEXTURES =
 #define TEVRA_PHOTONS_FUNCTION TEVRA_PHOTONS_READING("texture(s2, t.zw).rgb")
 #define TEVRA_PHOTONS_1 "    vec4 lit = clamp(vD0 + Photon(vT2, vT5), 0.0, 1.0);\n"
 #define TEVRA_PHOTONS_2 "    vec4 lit = clamp(vD0 + Photon(vT2, vT5) + Photon(vT3, vT6), 0.0, 1.0);\n"
-#define TEVRA_PHOTONS_3 "    vec4 lit = clamp(vD0 + Photon(vT2, vT5) + Photon(vT3, vT6) + Photon(vT4, vT7), 0.0, 1.0);\n"
+#define TEVRA_PHOTONS_3                                                                                           \
+    "    vec4 lit = clamp(vD0 + Photon(vT2, vT5) + Photon(vT3, vT6) + Photon(vT4, vT7), 0.0, 1.0);\n"
 #define TEVRA_PHOTONS_AMBIENT(sum) TEVRA_PHOTONS_FUNCTION "void main()\n{\n" sum "    TevraOutput(lit);\n}\n"
 // As rows 17 and 18, over the lit colour.
 #define TEVRA_PHOTONS_TEXTURE(sum)                                                                                \

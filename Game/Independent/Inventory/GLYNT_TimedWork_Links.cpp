@@ -2,6 +2,8 @@
 
 #include "Independent/Core/Tevra_Timers.h"
 
+#include <algorithm>
+
 namespace
 {
 GLYNT_TimedWorkLinks s_xTimedWorkLinks;
@@ -50,6 +52,8 @@ bool GLYNT_TimedWork_Links::Advance(Tevra_Guid uPlayer, const Tevra_Vector_3& xT
     Tevra_Vector_3 xPlayer;
     if (!GetPlayerPosition(uPlayer, xPlayer) || (xPlayer - xTarget).Magnitude() >= WORK_RADIUS)
         return false;
-    rfProgress = (Tevra_Timers::GetGameTime() - fStartTime) / WORK_SECONDS;
+    // Held to 0..1: the frame that finishes the work can run past its end, and the bars and the host's word to the
+    // player's machine take the progress as a share.
+    rfProgress = std::clamp((Tevra_Timers::GetGameTime() - fStartTime) / WORK_SECONDS, 0.0f, 1.0f);
     return true;
 }

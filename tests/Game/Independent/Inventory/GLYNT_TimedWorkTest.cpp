@@ -6,6 +6,7 @@
 #include "Game/Independent/Inventory/GLYNT_Intelligence_Manager.h"
 #include "Game/Independent/Inventory/GLYNT_TimedWork_Links.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Player/Server/GLYNT_PlayerTasks_Message.h"
 #include "Independent/Core/Tevra_Timers.h"
 
 #include "Support/FakeNetworkTransport.h"
@@ -143,6 +144,30 @@ TEST_F(TimedWorkTest, ThreeDocumentsAComputerAndTwoBodiesScore130AndEachDoneTarg
     EXPECT_FALSE(xIntel.StartLeach(999));
     EXPECT_FALSE(xIntel.StartScan(TW_PC));
     EXPECT_FALSE(xIntel.IsLeaching() || xIntel.IsScanning());
+}
+
+// The frame that finishes a leach runs a quarter second past its end: the progress stays a share (at most 1), and the
+// host's word about the finished work reaches the player's machine (a progress past 1 was refused there, so a
+// co-op client never saw the points).
+TEST_F(TimedWorkTest, AFrameThatRunsPastTheEndOfALeachLeavesItsProgressAShareThePlayersMachineTakes)
+{
+    GLYNT_Intelligence_Manager xIntel(TW_PLAYER);
+    s_xTimedWorld.xPlayer = {9.0f, 0.0f, 1.0f};
+    ASSERT_TRUE(xIntel.StartLeach(TW_PC));
+    Pass(5.9f, &xIntel);
+    m_xClock.AdvanceMs(250);
+    Tevra_Timers::UpdateFrameTime();
+    xIntel.Update();
+    EXPECT_FALSE(xIntel.IsLeaching());
+    EXPECT_LE(xIntel.GetProgress(), 1.0f);
+
+    const GLYNT_PlayerTasks xSent{xIntel.GetTotalPoints(), xIntel.IsLeaching(), xIntel.IsScanning(),
+                                  xIntel.GetProgress(), false, 0.0f};
+    u8 aucData[GLYNT_PlayerTasksMessage::SIZE];
+    GLYNT_PlayerTasksMessage::Write(xSent, aucData);
+    GLYNT_PlayerTasks xTold;
+    ASSERT_TRUE(GLYNT_PlayerTasksMessage::Read(aucData, sizeof(aucData), xTold));
+    EXPECT_EQ(xTold.m_uIntelPoints, 50u);
 }
 
 TEST_F(TimedWorkTest, SteppingThreeMetresAwayAbandonsALeachAndStartingAgainStartsFromNothing)
