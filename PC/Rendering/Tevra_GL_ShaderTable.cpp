@@ -664,46 +664,41 @@ constexpr const char* PS_LIT_TWO_TEXTURES =
     "    vec3 rgb = clamp(clamp(a.rgb * colour.rgb, 0.0, 1.0) * " height ", 0.0, 1.0);\n"                       \
     "    return vec4(rgb * a.a, a.a * a.a);\n"                                                                   \
     "}\n"
-#define TEVRA_PHOTONS_FUNCTION TEVRA_PHOTONS_READING("texture(s2, t.zw).rgb")
 #define TEVRA_PHOTONS_1 "    vec4 lit = clamp(vD0 + Photon(vT2, vT5), 0.0, 1.0);\n"
 #define TEVRA_PHOTONS_2 "    vec4 lit = clamp(vD0 + Photon(vT2, vT5) + Photon(vT3, vT6), 0.0, 1.0);\n"
 #define TEVRA_PHOTONS_3                                                                                           \
     "    vec4 lit = clamp(vD0 + Photon(vT2, vT5) + Photon(vT3, vT6) + Photon(vT4, vT7), 0.0, 1.0);\n"
-#define TEVRA_PHOTONS_AMBIENT(sum) TEVRA_PHOTONS_FUNCTION "void main()\n{\n" sum "    TevraOutput(lit);\n}\n"
+#define TEVRA_PHOTONS_AMBIENT(height, sum)                                                                        \
+    TEVRA_PHOTONS_READING(height) "void main()\n{\n" sum "    TevraOutput(lit);\n}\n"
 // As rows 17 and 18, over the lit colour.
-#define TEVRA_PHOTONS_TEXTURE(sum)                                                                                \
-    TEVRA_PHOTONS_FUNCTION "void main()\n{\n" sum "    TevraOutput(2.0 * lit * texture(s0, vT0.xy));\n}\n"
-#define TEVRA_PHOTONS_TWO_TEXTURES(sum)                                                                           \
-    TEVRA_PHOTONS_FUNCTION "void main()\n{\n" sum                                                               \
+#define TEVRA_PHOTONS_TEXTURE(height, sum)                                                                        \
+    TEVRA_PHOTONS_READING(height) "void main()\n{\n" sum "    TevraOutput(2.0 * lit * texture(s0, vT0.xy));\n}\n"
+#define TEVRA_PHOTONS_TWO_TEXTURES(height, sum)                                                                   \
+    TEVRA_PHOTONS_READING(height) "void main()\n{\n" sum                                                        \
     "    vec4 base = clamp(texture(s0, vT0.xy) * vD0.a + texture(s1, vT1.xy) * (1.0 - vD0.a), 0.0, 1.0);\n"     \
     "    TevraOutput(2.0 * lit * base);\n}\n"
-constexpr const char* PS_PHOTONS_AMBIENT[3] = {TEVRA_PHOTONS_AMBIENT(TEVRA_PHOTONS_1),
-                                               TEVRA_PHOTONS_AMBIENT(TEVRA_PHOTONS_2),
-                                               TEVRA_PHOTONS_AMBIENT(TEVRA_PHOTONS_3)};
-constexpr const char* PS_PHOTONS_TEXTURE[3] = {TEVRA_PHOTONS_TEXTURE(TEVRA_PHOTONS_1),
-                                               TEVRA_PHOTONS_TEXTURE(TEVRA_PHOTONS_2),
-                                               TEVRA_PHOTONS_TEXTURE(TEVRA_PHOTONS_3)};
-constexpr const char* PS_PHOTONS_TWO_TEXTURES[3] = {TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_1),
-                                                    TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_2),
-                                                    TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_3)};
-#undef TEVRA_PHOTONS_FUNCTION
-#define TEVRA_PHOTONS_FUNCTION TEVRA_PHOTONS_READING("vec3(t.zw, colour.a)")
-constexpr const char* PS_LEVEL_PHOTONS_AMBIENT[3] = {TEVRA_PHOTONS_AMBIENT(TEVRA_PHOTONS_1),
-                                                     TEVRA_PHOTONS_AMBIENT(TEVRA_PHOTONS_2),
-                                                     TEVRA_PHOTONS_AMBIENT(TEVRA_PHOTONS_3)};
-constexpr const char* PS_LEVEL_PHOTONS_TEXTURE[3] = {TEVRA_PHOTONS_TEXTURE(TEVRA_PHOTONS_1),
-                                                     TEVRA_PHOTONS_TEXTURE(TEVRA_PHOTONS_2),
-                                                     TEVRA_PHOTONS_TEXTURE(TEVRA_PHOTONS_3)};
-constexpr const char* PS_LEVEL_PHOTONS_TWO_TEXTURES[3] = {TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_1),
-                                                          TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_2),
-                                                          TEVRA_PHOTONS_TWO_TEXTURES(TEVRA_PHOTONS_3)};
+// One kind's rows for one, two and three photons.
+#define TEVRA_PHOTONS_ROWS(kind, height)                                                                          \
+    {kind(height, TEVRA_PHOTONS_1), kind(height, TEVRA_PHOTONS_2), kind(height, TEVRA_PHOTONS_3)}
+#define TEVRA_HEIGHT_READ_HERE "texture(s2, t.zw).rgb"
+#define TEVRA_HEIGHT_FROM_VERTEX "vec3(t.zw, colour.a)"
+constexpr const char* PS_PHOTONS_AMBIENT[3] = TEVRA_PHOTONS_ROWS(TEVRA_PHOTONS_AMBIENT, TEVRA_HEIGHT_READ_HERE);
+constexpr const char* PS_PHOTONS_TEXTURE[3] = TEVRA_PHOTONS_ROWS(TEVRA_PHOTONS_TEXTURE, TEVRA_HEIGHT_READ_HERE);
+constexpr const char* PS_PHOTONS_TWO_TEXTURES[3] =
+    TEVRA_PHOTONS_ROWS(TEVRA_PHOTONS_TWO_TEXTURES, TEVRA_HEIGHT_READ_HERE);
+constexpr const char* PS_LEVEL_PHOTONS_AMBIENT[3] = TEVRA_PHOTONS_ROWS(TEVRA_PHOTONS_AMBIENT, TEVRA_HEIGHT_FROM_VERTEX);
+constexpr const char* PS_LEVEL_PHOTONS_TEXTURE[3] = TEVRA_PHOTONS_ROWS(TEVRA_PHOTONS_TEXTURE, TEVRA_HEIGHT_FROM_VERTEX);
+constexpr const char* PS_LEVEL_PHOTONS_TWO_TEXTURES[3] =
+    TEVRA_PHOTONS_ROWS(TEVRA_PHOTONS_TWO_TEXTURES, TEVRA_HEIGHT_FROM_VERTEX);
+#undef TEVRA_HEIGHT_FROM_VERTEX
+#undef TEVRA_HEIGHT_READ_HERE
+#undef TEVRA_PHOTONS_ROWS
 #undef TEVRA_PHOTONS_TWO_TEXTURES
 #undef TEVRA_PHOTONS_TEXTURE
 #undef TEVRA_PHOTONS_AMBIENT
 #undef TEVRA_PHOTONS_3
 #undef TEVRA_PHOTONS_2
 #undef TEVRA_PHOTONS_1
-#undef TEVRA_PHOTONS_FUNCTION
 #undef TEVRA_PHOTONS_READING
 
 // Sphere-map reflection: the sphere map (stage 1) weighted by the base texture's alpha.
