@@ -19,6 +19,7 @@
 #include "PC/Rendering/Tevra_MeshConstants.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -74,13 +75,18 @@ struct ModulePhotons
 std::vector<ModulePhotons> s_axModulePhotons;
 // The current camera's view of each strip.
 std::vector<Tevra_EnvironmentShading::StripView> s_axStandardStripViews;
-// The photons whose light the ambient pass adds to a strip as it draws it (FoldsLight), and whether some other
-// photon's light falls on it, which the dynamic-light pass adds.
+// The photons whose light the ambient pass adds to a strip as it draws it (FoldsLight), those whose light it adds
+// inside their light's rectangle alone (CutsLight), and whether some other photon's light falls on it, which the
+// dynamic-light pass adds.
 constexpr u32 MAX_FOLDED_PHOTONS = 3;
+constexpr u32 MAX_CUT_PHOTONS = 2;
 struct StripPhotons
 {
     u32 uFolded = 0;
     const Tevra_Photon* apxFolded[MAX_FOLDED_PHOTONS] = {};
+    u32 uCut = 0;
+    const Tevra_Photon* apxCut[MAX_CUT_PHOTONS] = {};
+    u32 aauCut[MAX_CUT_PHOTONS][4] = {};
     bool bOthers = false;
 };
 std::vector<StripPhotons> s_axStandardStripPhotons;
@@ -129,7 +135,8 @@ bool BindStripBuffers(const Tevra_EnvironmentStrip& rxStrip)
     return true;
 }
 
-void DrawStrip(const Tevra_EnvironmentStrip& rxStrip, Standard::ePass ePassNumber)
+// One draw of a strip; a strip drawn in parts counts once in its pass.
+void DrawStripPart(const Tevra_EnvironmentStrip& rxStrip)
 {
     if (!BindStripBuffers(rxStrip))
         return;
@@ -139,7 +146,65 @@ void DrawStrip(const Tevra_EnvironmentStrip& rxStrip, Standard::ePass ePassNumbe
                                                     rxStrip.m_uNumberOfVertices, rxStrip.m_uStartIndex,
                                                     rxStrip.m_uNumberOfTriangles);
     Tevra_Render::AddPolygons(rxStrip.m_uNumberOfTriangles, 3, Tevra_Render::POLYGON_COUNTER_MESHES);
+}
+
+void DrawStrip(const Tevra_EnvironmentStrip& rxStrip, Standard::ePass ePassNumber)
+{
+    DrawStripPart(rxStrip);
     ++s_auStandardStripsDrawn[ePassNumber];
+}
+
+// Cuts the strip's rectangle (auStrip) along the edges of the cut lights' rectangles into bands and, along each band,
+// into runs that the same lights' rectangles hold, and calls xDraw(mask of those lights) with the scissor on each
+// run. The scissor is off after.
+template <class F> void ForEachCutPart(const u32 auStrip[4], const StripPhotons& rxPhotons, F&& xDraw)
+{
+    constexpr u32 MAX_EDGES = 2 + 2 * MAX_CUT_PHOTONS;
+    u32 auX[MAX_EDGES] = {auStrip[0], auStrip[2]};
+    u32 auY[MAX_EDGES] = {auStrip[1], auStrip[3]};
+    u32 uEdges = 2;
+    for (u32 u = 0; u < rxPhotons.uCut; ++u, uEdges += 2)
+        for (u32 uSide = 0; uSide < 2; ++uSide)
+        {
+            auX[uEdges + uSide] = std::clamp(rxPhotons.aauCut[u][uSide * 2], auStrip[0], auStrip[2]);
+            auY[uEdges + uSide] = std::clamp(rxPhotons.aauCut[u][uSide * 2 + 1], auStrip[1], auStrip[3]);
+        }
+    std::sort(auX, auX + uEdges);
+    std::sort(auY, auY + uEdges);
+    const auto Holds = [&rxPhotons](u32 uX, u32 uY) {
+        u32 uMask = 0;
+        for (u32 u = 0; u < rxPhotons.uCut; ++u)
+        {
+            const u32* auLight = rxPhotons.aauCut[u];
+            if (uX >= auLight[0] && uX < auLight[2] && uY >= auLight[1] && uY < auLight[3])
+                uMask |= 1u << u;
+        }
+        return uMask;
+    };
+    for (u32 uBand = 0; uBand + 1 < uEdges; ++uBand)
+    {
+        const u32 uTop = auY[uBand];
+        const u32 uBottom = auY[uBand + 1];
+        if (uBottom <= uTop)
+            continue;
+        for (u32 uFirst = 0; uFirst + 1 < uEdges;)
+        {
+            if (auX[uFirst + 1] <= auX[uFirst])
+            {
+                ++uFirst;
+                continue;
+            }
+            // The run goes on while the next cell has width and the same lights hold it.
+            const u32 uMask = Holds(auX[uFirst], uTop);
+            u32 uEnd = uFirst + 1;
+            while (uEnd + 1 < uEdges && (auX[uEnd + 1] <= auX[uEnd] || Holds(auX[uEnd], uTop) == uMask))
+                ++uEnd;
+            Tevra_Direct3D::D3DDevice->SetScissor(true, auX[uFirst], uTop, auX[uEnd] - auX[uFirst], uBottom - uTop);
+            xDraw(uMask);
+            uFirst = uEnd;
+        }
+    }
+    Tevra_EnvironmentShading::EndLightRectangles();
 }
 
 // Calls xFunction(strip) for every strip the current camera sees whose material the pass takes, in file order;
@@ -208,12 +273,35 @@ bool FoldsLight(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip, const u32 auL
            auLight[1] <= auStrip[1] && auLight[2] >= auStrip[2] && auLight[3] >= auStrip[3];
 }
 
+// Whether the ambient pass adds a photon's light to a strip inside the light's rectangle alone, as the
+// dynamic-light pass's cut would, when the light's rectangle cuts the strip's: the strip is drawn lit and textured
+// (DrawsLitTexture, once no other photon's light falls on it) and has room for one more. The strip's rectangle is
+// then drawn in parts, each with the lights whose rectangles hold it (ForEachCutPart), so that every pixel takes
+// the light the cut gives it.
+bool CutsLight(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip)
+{
+    const StripPhotons& rxPhotons = s_axStandardStripPhotons[uStrip];
+    return uStrip >= s_uStripsAfterLastBlend && !(Materials::GetFlags(rxStrip.m_iMaterial) & Materials::FLAG_ALPHA) &&
+           Standard::PassTakes(Standard::PASS_BASIC_TEXTURES, rxStrip.m_iMaterial) &&
+           rxPhotons.uCut < MAX_CUT_PHOTONS && !rxPhotons.bOthers;
+}
+
+// The cut photons are added in the ambient pass while no other photon's light needs the dynamic-light pass.
+bool AddsCutLight(const StripPhotons& rxPhotons)
+{
+    return rxPhotons.uCut && !rxPhotons.bOthers;
+}
+
 bool IsFolded(u32 uStrip, const Tevra_Photon& rxPhoton)
 {
     const StripPhotons& rxPhotons = s_axStandardStripPhotons[uStrip];
     for (u32 u = 0; u < rxPhotons.uFolded; ++u)
         if (rxPhotons.apxFolded[u] == &rxPhoton)
             return true;
+    if (AddsCutLight(rxPhotons))
+        for (u32 u = 0; u < rxPhotons.uCut; ++u)
+            if (rxPhotons.apxCut[u] == &rxPhoton)
+                return true;
     return false;
 }
 
@@ -248,11 +336,20 @@ void PrepareStrips()
                 StripPhotons& rxPhotons = s_axStandardStripPhotons[uStrip];
                 if (FoldsLight(uStrip, rxStrip, auLight))
                     rxPhotons.apxFolded[rxPhotons.uFolded++] = rxFound.apxPhotons[uPhoton];
+                else if (CutsLight(uStrip, rxStrip))
+                {
+                    std::copy(auLight, auLight + 4, rxPhotons.aauCut[rxPhotons.uCut]);
+                    rxPhotons.apxCut[rxPhotons.uCut++] = rxFound.apxPhotons[uPhoton];
+                }
                 else
                     rxPhotons.bOthers = true;
             }
         }
     }
+    // Where their rectangles meet, the cut photons need room beside the folded ones.
+    for (StripPhotons& rxPhotons : s_axStandardStripPhotons)
+        if (rxPhotons.uCut && rxPhotons.uFolded + rxPhotons.uCut > MAX_FOLDED_PHOTONS)
+            rxPhotons.bOthers = true;
 }
 
 // A strip whose ambient colour is plain (no alpha material) and which has a base texture, on which no dynamic light
@@ -318,8 +415,9 @@ void SetBaseTextures(const Tevra_EnvironmentStrip& rxStrip)
 }
 
 // The ambient pass draws each strip's pre-lit colour (and cuts out alpha materials), with the light of the photons
-// it adds to the strip (FoldsLight); strips that DrawsLitTexture takes are drawn lit and textured in their place, so
-// that the depth test meets the strips in the same order.
+// it adds to the strip (FoldsLight), and inside their rectangles that of those whose rectangles cut the strip's
+// (CutsLight); strips that DrawsLitTexture takes are drawn lit and textured in their place, so that the depth test
+// meets the strips in the same order.
 void AmbientPass()
 {
     Tevra_EnvironmentShading::BeginMarker("Ambient pass");
@@ -341,34 +439,48 @@ void AmbientPass()
         {
             // A strip whose vertices share their height is level: the vertex row reads the map's height part.
             const bool bLevel = rxStrip.m_bBounded && rxStrip.m_afLow[1] == rxStrip.m_afHigh[1];
-            const u32 uRow = !rxPhotons.uFolded ? VS_TEXTURED
-                             : bLevel          ? VS_TEXTURED_PHOTONS_LEVEL
-                                               : VS_TEXTURED_PHOTONS;
-            if (uVertexRow == VS_AMBIENT)
-            {
-                rxStates.RequestAlphaBlendEnable(false);
-                rxStates.RequestBlendMode(0);
-                rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
-            }
-            if (uRow != uVertexRow)
-                Tevra_Direct3D_Shaders::SetVertexShader(uRow, true);
-            uVertexRow = uRow;
-            SetFoldedPhotons(rxPhotons);
-            const s32 iPhotons = static_cast<s32>(rxPhotons.uFolded) - 1 + (bLevel ? PS_LEVEL_PHOTONS_ROWS : 0);
-            if (!bLitTexture)
-                Tevra_Direct3D_Shaders::SetPixelShader(PS_PHOTONS_AMBIENT_ROW + iPhotons);
-            else
-            {
-                SetBaseTextures(rxStrip);
-                const bool bTwo = Materials::HasSecondTexture(rxStrip.m_iMaterial);
-                const s32 iFirstRow = bTwo ? PS_PHOTONS_TWO_TEXTURES_ROW : PS_PHOTONS_TEXTURE_ROW;
-                if (rxPhotons.uFolded)
-                    Tevra_Direct3D_Shaders::SetPixelShader(iFirstRow + iPhotons);
+            const auto DrawLit = [&](const StripPhotons& rxDrawn) {
+                const u32 uRow = !rxDrawn.uFolded ? VS_TEXTURED
+                                 : bLevel        ? VS_TEXTURED_PHOTONS_LEVEL
+                                                 : VS_TEXTURED_PHOTONS;
+                if (uVertexRow == VS_AMBIENT)
+                {
+                    rxStates.RequestAlphaBlendEnable(false);
+                    rxStates.RequestBlendMode(0);
+                    rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
+                }
+                if (uRow != uVertexRow)
+                    Tevra_Direct3D_Shaders::SetVertexShader(uRow, true);
+                uVertexRow = uRow;
+                SetFoldedPhotons(rxDrawn);
+                const s32 iPhotons = static_cast<s32>(rxDrawn.uFolded) - 1 + (bLevel ? PS_LEVEL_PHOTONS_ROWS : 0);
+                if (!bLitTexture)
+                    Tevra_Direct3D_Shaders::SetPixelShader(PS_PHOTONS_AMBIENT_ROW + iPhotons);
                 else
-                    Tevra_Direct3D_Shaders::SetPixelShader(bTwo ? PS_LIT_TWO_TEXTURES_ROW : PS_LIT_TEXTURE_ROW);
+                {
+                    SetBaseTextures(rxStrip);
+                    const bool bTwo = Materials::HasSecondTexture(rxStrip.m_iMaterial);
+                    const s32 iFirstRow = bTwo ? PS_PHOTONS_TWO_TEXTURES_ROW : PS_PHOTONS_TEXTURE_ROW;
+                    if (rxDrawn.uFolded)
+                        Tevra_Direct3D_Shaders::SetPixelShader(iFirstRow + iPhotons);
+                    else
+                        Tevra_Direct3D_Shaders::SetPixelShader(bTwo ? PS_LIT_TWO_TEXTURES_ROW : PS_LIT_TEXTURE_ROW);
+                }
+                DrawStripPart(rxStrip);
+            };
+            if (!AddsCutLight(rxPhotons))
+                DrawLit(rxPhotons);
+            else
+                ForEachCutPart(s_axStandardStripViews[uStrip].m_auRectangle, rxPhotons, [&](u32 uMask) {
+                    StripPhotons xPart = rxPhotons;
+                    for (u32 u = 0; u < rxPhotons.uCut; ++u)
+                        if (uMask & (1u << u))
+                            xPart.apxFolded[xPart.uFolded++] = rxPhotons.apxCut[u];
+                    DrawLit(xPart);
+                });
+            if (bLitTexture)
                 ++s_auStandardStripsDrawn[Standard::PASS_BASIC_TEXTURES];
-            }
-            DrawStrip(rxStrip, Standard::PASS_AMBIENT);
+            ++s_auStandardStripsDrawn[Standard::PASS_AMBIENT];
             return;
         }
         if (uVertexRow != VS_AMBIENT)

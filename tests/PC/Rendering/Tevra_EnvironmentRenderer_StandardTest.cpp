@@ -221,6 +221,45 @@ protected:
         Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
     }
 
+    // The fixture with the grille cut out rather than blended, without fog, the photons started and the camera placed.
+    void LoadWithCutOutGrille()
+    {
+        ASSERT_TRUE(LoadFixture(false));
+        const s32 iGrille = Tevra_EnvironmentGeometry::Standard().GetStrip(2).m_iMaterial;
+        const s32 iGrilleTexture = MS::GetTextureIndex(iGrille, 0);
+        ASSERT_NE(iGrilleTexture, -1);
+        Tevra_TextureManagement::SetTextureFlags(iGrilleTexture,
+                                                 Tevra_TextureManagement::GetTextureFlags(iGrilleTexture) & ~0x8u);
+        Tevra_Fog::SetFogEnabled(false);
+        Tevra_Photon::Initialise();
+        PlaceCamera();
+    }
+
+    // A dynamic photon at (fX, fY, fZ) reaching fRange, of the colour given.
+    static Tevra_Photon* PlacePhoton(f32 fX, f32 fY, f32 fZ, f32 fRange, f32 fRed, f32 fGreen, f32 fBlue)
+    {
+        Tevra_Photon* pxPhoton = Tevra_Photon::CreateDynamicPhoton();
+        if (!pxPhoton)
+            return nullptr;
+        pxPhoton->m_xPos = {fX, fY, fZ};
+        pxPhoton->m_fRange = fRange;
+        pxPhoton->m_fRed = fRed;
+        pxPhoton->m_fGreen = fGreen;
+        pxPhoton->m_fBlue = fBlue;
+        return pxPhoton;
+    }
+
+    // The level drawn over a cleared back buffer, as the back buffer holds it.
+    static Picture DrawLevel()
+    {
+        Tevra_Render::BeginFrame();
+        Tevra_Direct3D::D3DDevice->Clear(true, true, false, 0xFF000000u, 1.0f, 0);
+        Standard::Render();
+        const Picture xPicture = PictureCompare::ReadBackBuffer();
+        Tevra_Render::EndFrame();
+        return xPicture;
+    }
+
     FogSettingsGuard m_xFog;
 };
 } // namespace
@@ -360,41 +399,39 @@ TEST_F(StandardPicture, APhotonsLightIsDrawnOnlyInsideTheRectangleItsRangeReache
 // A photon whose screen rectangle holds a strip's adds its light as the ambient pass draws the strip, with the
 // grille cut out rather than blended (as above): a wide photon around the room is added to the floor, the wall and
 // the pillar, which stay a single lit and textured draw each; the dynamic-light pass still draws it on the grille
-// (an alpha material), and draws a small photon, whose rectangle holds no strip's, on the floor and the grille. The
-// picture is the one the dynamic-light pass drew for every strip (the reference was drawn so), within the colour's
-// rounding.
+// (an alpha material), and on it a small photon, whose rectangle holds no strip's; the floor takes the small one's
+// light inside its rectangle as the ambient pass draws it (see below). The picture is the one the dynamic-light pass
+// drew for every strip (the reference was drawn so), within the colour's rounding.
 TEST_F(StandardPicture, APhotonWhoseRectangleHoldsAStripsIsAddedAsTheAmbientPassDrawsIt)
 {
-    ASSERT_TRUE(LoadFixture(false));
-    const s32 iGrille = Tevra_EnvironmentGeometry::Standard().GetStrip(2).m_iMaterial;
-    const s32 iGrilleTexture = MS::GetTextureIndex(iGrille, 0);
-    ASSERT_NE(iGrilleTexture, -1);
-    Tevra_TextureManagement::SetTextureFlags(iGrilleTexture,
-                                             Tevra_TextureManagement::GetTextureFlags(iGrilleTexture) & ~0x8u);
-    Tevra_Fog::SetFogEnabled(false);
-    Tevra_Photon::Initialise();
-    PlaceCamera();
-    Tevra_Photon* pxWide = Tevra_Photon::CreateDynamicPhoton();
-    Tevra_Photon* pxSmall = Tevra_Photon::CreateDynamicPhoton();
-    ASSERT_NE(pxWide, nullptr);
-    ASSERT_NE(pxSmall, nullptr);
-    pxWide->m_xPos = {4.0f, 2.0f, 5.0f}; // its box holds the eye: its rectangle is the whole view
-    pxWide->m_fRange = 7.0f;
-    pxWide->m_fRed = 0.5f;
-    pxWide->m_fGreen = 0.6f;
-    pxWide->m_fBlue = 0.9f;
-    pxSmall->m_xPos = {5.0f, 1.4f, 7.0f};
-    pxSmall->m_fRange = 1.2f;
-    pxSmall->m_fRed = 1.0f;
-    pxSmall->m_fGreen = 0.8f;
+    LoadWithCutOutGrille();
+    ASSERT_FALSE(HasFatalFailure());
+    // The wide one's box holds the eye: its rectangle is the whole view.
+    ASSERT_NE(PlacePhoton(4.0f, 2.0f, 5.0f, 7.0f, 0.5f, 0.6f, 0.9f), nullptr);
+    ASSERT_NE(PlacePhoton(5.0f, 1.4f, 7.0f, 1.2f, 1.0f, 0.8f, 0.0f), nullptr);
 
-    Tevra_Render::BeginFrame();
-    Tevra_Direct3D::D3DDevice->Clear(true, true, false, 0xFF000000u, 1.0f, 0);
-    Standard::Render();
-    const Picture xPicture = PictureCompare::ReadBackBuffer();
-    Tevra_Render::EndFrame();
-    // The wide photon on the grille, the small one on the floor and the grille (six without the folding).
-    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_DYNAMIC_LIGHTS), 3u);
+    const Picture xPicture = DrawLevel();
+    // The wide photon and the small one on the grille; the floor takes the small one inside its rectangle as the
+    // ambient pass draws it (six without the folding and the cut).
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_DYNAMIC_LIGHTS), 2u);
     EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/environment_standard_photons.png"));
+    Tevra_Photon::Shutdown();
+}
+
+// Two small photons whose rectangles cut the floor's and meet: the floor is drawn in parts, each with the lights
+// whose rectangles hold it, and the picture is the one the dynamic-light pass draws (the reference was drawn by it).
+TEST_F(StandardPicture, TwoPhotonsWhoseRectanglesCutAStripsAreAddedInsideTheirRectanglesAsTheAmbientPassDrawsIt)
+{
+    LoadWithCutOutGrille();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(PlacePhoton(4.6f, 1.4f, 7.0f, 1.5f, 1.0f, 0.3f, 0.1f), nullptr);
+    ASSERT_NE(PlacePhoton(5.8f, 1.4f, 7.0f, 1.5f, 0.1f, 0.3f, 1.0f), nullptr);
+
+    const Picture xPicture = DrawLevel();
+    // The floor takes both photons' light as the ambient pass draws it; the dynamic-light pass adds the light that
+    // falls on a strip that keeps the passes (three strips without the cut).
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_DYNAMIC_LIGHTS), 1u);
+    EXPECT_TRUE(
+        PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/environment_standard_cut_photons.png"));
     Tevra_Photon::Shutdown();
 }
