@@ -260,17 +260,29 @@ bool TakesLight(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip, const Tevra_P
            Tevra_EnvironmentShading::LightFallsOn(s_axStandardStripViews[uStrip], rxStrip, rxPhoton, auLight);
 }
 
-// Whether the ambient pass adds a photon's light (shown inside auLight) to a strip as it draws it: the strip's
-// pre-lit colour is plain (no alpha material), no blending strip is drawn after it (the blend must meet the ambient
-// colour alone), the light's rectangle holds the strip's (so the dynamic-light pass's cut would leave none of it
-// out), and the strip has room for one more. The sum is the one the dynamic-light pass leaves in the back buffer,
-// without the rounding to 8 bits between the photons.
+// Whether the ambient pass can draw a strip's lights with its colour: the strip's pre-lit colour is plain (no alpha
+// material) and no blending strip is drawn after it (the blend must meet the ambient colour alone).
+bool HasPlainAmbient(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip)
+{
+    return uStrip >= s_uStripsAfterLastBlend && !(Materials::GetFlags(rxStrip.m_iMaterial) & Materials::FLAG_ALPHA);
+}
+
+// Whether the ambient pass can draw a strip lit and textured in one: plain (HasPlainAmbient), with a base texture.
+bool CanDrawLitTexture(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip)
+{
+    return HasPlainAmbient(uStrip, rxStrip) && Standard::PassTakes(Standard::PASS_BASIC_TEXTURES, rxStrip.m_iMaterial);
+}
+
+// Whether the ambient pass adds a photon's light (shown inside auLight) to a strip as it draws it: the strip is
+// plain (HasPlainAmbient), the light's rectangle holds the strip's (so the dynamic-light pass's cut would leave none
+// of it out), and the strip has room for one more. The sum is the one the dynamic-light pass leaves in the back
+// buffer, without the rounding to 8 bits between the photons.
 bool FoldsLight(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip, const u32 auLight[4])
 {
     const u32* auStrip = s_axStandardStripViews[uStrip].m_auRectangle;
-    return uStrip >= s_uStripsAfterLastBlend && !(Materials::GetFlags(rxStrip.m_iMaterial) & Materials::FLAG_ALPHA) &&
-           s_axStandardStripPhotons[uStrip].uFolded < MAX_FOLDED_PHOTONS && auLight[0] <= auStrip[0] &&
-           auLight[1] <= auStrip[1] && auLight[2] >= auStrip[2] && auLight[3] >= auStrip[3];
+    return HasPlainAmbient(uStrip, rxStrip) && s_axStandardStripPhotons[uStrip].uFolded < MAX_FOLDED_PHOTONS &&
+           auLight[0] <= auStrip[0] && auLight[1] <= auStrip[1] && auLight[2] >= auStrip[2] &&
+           auLight[3] >= auStrip[3];
 }
 
 // Whether the ambient pass adds a photon's light to a strip inside the light's rectangle alone, as the
@@ -281,9 +293,7 @@ bool FoldsLight(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip, const u32 auL
 bool CutsLight(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip)
 {
     const StripPhotons& rxPhotons = s_axStandardStripPhotons[uStrip];
-    return uStrip >= s_uStripsAfterLastBlend && !(Materials::GetFlags(rxStrip.m_iMaterial) & Materials::FLAG_ALPHA) &&
-           Standard::PassTakes(Standard::PASS_BASIC_TEXTURES, rxStrip.m_iMaterial) &&
-           rxPhotons.uCut < MAX_CUT_PHOTONS && !rxPhotons.bOthers;
+    return CanDrawLitTexture(uStrip, rxStrip) && rxPhotons.uCut < MAX_CUT_PHOTONS && !rxPhotons.bOthers;
 }
 
 // The cut photons are added in the ambient pass while no other photon's light needs the dynamic-light pass.
@@ -358,9 +368,7 @@ void PrepareStrips()
 // rounded to the back buffer's 8 bits in between (a level or two).
 bool DrawsLitTexture(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip)
 {
-    return uStrip >= s_uStripsAfterLastBlend && !(Materials::GetFlags(rxStrip.m_iMaterial) & Materials::FLAG_ALPHA) &&
-           Standard::PassTakes(Standard::PASS_BASIC_TEXTURES, rxStrip.m_iMaterial) &&
-           !s_axStandardStripPhotons[uStrip].bOthers;
+    return CanDrawLitTexture(uStrip, rxStrip) && !s_axStandardStripPhotons[uStrip].bOthers;
 }
 
 // A photon's vertex rows: its position, half its colour (times the light multiplier where it takes it), and its
@@ -439,6 +447,10 @@ void AmbientPass()
         {
             // A strip whose vertices share their height is level: the vertex row reads the map's height part.
             const bool bLevel = rxStrip.m_bBounded && rxStrip.m_afLow[1] == rxStrip.m_afHigh[1];
+            const bool bTwo = bLitTexture && Materials::HasSecondTexture(rxStrip.m_iMaterial);
+            if (bLitTexture)
+                SetBaseTextures(rxStrip);
+            // Each part of the strip (or the whole) with the photons added there.
             const auto DrawLit = [&](const StripPhotons& rxDrawn) {
                 const u32 uRow = !rxDrawn.uFolded ? VS_TEXTURED
                                  : bLevel        ? VS_TEXTURED_PHOTONS_LEVEL
@@ -456,16 +468,11 @@ void AmbientPass()
                 const s32 iPhotons = static_cast<s32>(rxDrawn.uFolded) - 1 + (bLevel ? PS_LEVEL_PHOTONS_ROWS : 0);
                 if (!bLitTexture)
                     Tevra_Direct3D_Shaders::SetPixelShader(PS_PHOTONS_AMBIENT_ROW + iPhotons);
+                else if (rxDrawn.uFolded)
+                    Tevra_Direct3D_Shaders::SetPixelShader(
+                        (bTwo ? PS_PHOTONS_TWO_TEXTURES_ROW : PS_PHOTONS_TEXTURE_ROW) + iPhotons);
                 else
-                {
-                    SetBaseTextures(rxStrip);
-                    const bool bTwo = Materials::HasSecondTexture(rxStrip.m_iMaterial);
-                    const s32 iFirstRow = bTwo ? PS_PHOTONS_TWO_TEXTURES_ROW : PS_PHOTONS_TEXTURE_ROW;
-                    if (rxDrawn.uFolded)
-                        Tevra_Direct3D_Shaders::SetPixelShader(iFirstRow + iPhotons);
-                    else
-                        Tevra_Direct3D_Shaders::SetPixelShader(bTwo ? PS_LIT_TWO_TEXTURES_ROW : PS_LIT_TEXTURE_ROW);
-                }
+                    Tevra_Direct3D_Shaders::SetPixelShader(bTwo ? PS_LIT_TWO_TEXTURES_ROW : PS_LIT_TEXTURE_ROW);
                 DrawStripPart(rxStrip);
             };
             if (!AddsCutLight(rxPhotons))
